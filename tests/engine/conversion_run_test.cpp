@@ -230,6 +230,17 @@ TEST_F(ConversionRunTest, ProgressByWholeBlocks) {
   EXPECT_EQ(host.progress.back(), 0);
 }
 
+// 8 whole blocks put four positions exactly halfway between two percentages
+// (12.5, 37.5, 62.5, 87.5): each goes to the even one.
+TEST_F(ConversionRunTest, ProgressHalvesGoToEven) {
+  RecordingHost host;
+  std::string input;
+  while (input.size() < 8 * 128) input += "999\ncomment line\n";
+  ASSERT_EQ(input.size() / 128, 8u);
+  Convert(input, host);
+  EXPECT_EQ(host.progress, (std::vector<int>{12, 25, 38, 50, 62, 75, 88, 100, 0}));
+}
+
 TEST_F(ConversionRunTest, ShortInputLeavesTheBarAtZero) {
   RecordingHost host;
   Convert("0\nEOF\n", host);

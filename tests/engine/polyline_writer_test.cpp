@@ -95,6 +95,8 @@ TEST(PolylineWriter, ClosesOnlyWhatCloses) {
   const Row rows[] = {
       {"closed and ends at its start", true, 0.0, true, true},
       {"closed, ends within the tolerance", true, 0.9, true, true},
+      {"closed, ends exactly at the tolerance", true, 1.0, true, true},
+      {"closed, ends just beyond the tolerance", true, 1.0000000000000002, true, false},
       {"closed but ends far away", true, 31.0, true, false},
       {"open", false, 0.0, true, false},
       {"closed without vertices", true, 0.0, false, false},
