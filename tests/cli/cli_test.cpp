@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_table.h"
 #include "process.h"
 #include "unprivileged.h"
 
@@ -101,92 +102,45 @@ TEST_F(CliTest, KeepSplinesOnlyForTrue) {
   }
 }
 
-TEST_F(CliTest, FailuresHaveTheirExitStatus) {
-  struct Row {
-    const char* name;
-    std::string input, output;
-    int status;
-    std::string message;
-  };
-  fs::create_directories(dir_ / "folder");
-  fs::create_symlink(Path("in.dxf"), Path("symlink.dxf"));
-  fs::create_hard_link(Path("in.dxf"), Path("hardlink.dxf"));
-  const std::string notOpened = "Folgende DXF Datei konnte nicht geöffnet werden: ";
-  const std::string notCreated = "Folgende DXF Datei konnte nicht angelegt werden: ";
-  const Row rows[] = {
-      {"missing input", Path("missing.dxf"), Path("out.dxf"), 3, notOpened + Path("missing.dxf")},
-      {"folder as input", Path("folder"), Path("out.dxf"), 3, notOpened + Path("folder")},
-      {"output folder missing", Path("in.dxf"), Path("none/out.dxf"), 4,
-       notCreated + Path("none/out.dxf")},
-      {"folder as output", Path("in.dxf"), Path("folder"), 4, notCreated + Path("folder")},
-      {"output is the input", Path("in.dxf"), Path("in.dxf"), 4, notCreated + Path("in.dxf")},
-      {"output is the input through a symbolic link", Path("in.dxf"), Path("symlink.dxf"), 4,
-       notCreated + Path("symlink.dxf")},
-      {"output is the input through a hard link", Path("in.dxf"), Path("hardlink.dxf"), 4,
-       notCreated + Path("hardlink.dxf")},
-      {"full disk", Path("in.dxf"), "/dev/full", 5, notCreated + "/dev/full"},
-  };
-  const std::string input = ReadFile(Path("in.dxf"));
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    const auto result = RunProcess(kCli, {row.input, row.output});
-    EXPECT_EQ(result.status, row.status);
-    EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(ReadFile(Path("in.dxf")), input);
-  }
-  EXPECT_FALSE(fs::exists(Path("out.dxf")));
-  EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
-}
-
-// Permissions hold for an ordinary user; as root the program is started from
-// a child that has dropped to one. Nothing that was there is changed.
-TEST_F(CliTest, PermissionsAreHonoured) {
-  struct Row {
-    const char* name;
-    std::string input, output;
-    int status;
-    std::string message;
-  };
-  const std::string input = ReadFile(Path("in.dxf"));
-  fs::copy_file(Path("in.dxf"), Path("unreadable.dxf"));
-  std::ofstream(Path("readonly-out.dxf")) << "old output\n";
-  fs::create_directories(dir_ / "locked");
-  // The child starts a copy among the test's files: the build tree may lie
-  // below a folder that only root may enter (a clone in /root).
+// The failure table: each case ends with its exit status and its message on
+// stderr, nothing on stdout where it fails, and the folder keeps what it had. The
+// permission cases hold for an ordinary user; as root the program is
+// started from a child that has dropped to one, as a copy among the test's
+// files (the build tree may lie below a folder only root may enter).
+TEST_F(CliTest, FailureTable) {
+  const testing::FailureFolder folder(dir_ / "files", ReadFile(Path("in.dxf")));
   fs::create_directories(dir_ / "program");
   const std::string cli = (dir_ / "program" / "tessarin-cli").string();
   fs::copy_file(kCli, cli);
-  const Row rows[] = {
-      {"unreadable input", Path("unreadable.dxf"), Path("out.dxf"), 3,
-       "Folgende DXF Datei konnte nicht geöffnet werden: " + Path("unreadable.dxf")},
-      {"read-only output", Path("in.dxf"), Path("readonly-out.dxf"), 4,
-       "Folgende DXF Datei konnte nicht angelegt werden: " + Path("readonly-out.dxf")},
-      {"read-only folder", Path("in.dxf"), Path("locked/out.dxf"), 4,
-       "Folgende DXF Datei konnte nicht angelegt werden: " + Path("locked/out.dxf")},
+  // 0 to 6 the exit status, 100 a missing message, 101 a failure that
+  // printed on stdout.
+  const auto run = [&](const testing::FailureCase& c) {
+    const auto result = RunProcess(cli, {c.input, c.output});
+    if (result.err.find(c.MessageText()) == std::string::npos) return 100;
+    return result.status != 0 && !result.out.empty() ? 101 : result.status;
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    std::string why;
-    // The child's result: the exit status, or 100 when the message is missing.
+  bool ordinaryRan = true;
+  std::string why;
+  for (const testing::FailureCase& c : folder.Cases()) {
+    SCOPED_TRACE(c.name);
+    if (!c.ordinaryUser) {
+      EXPECT_EQ(run(c), c.status);
+      continue;
+    }
     const std::optional<int> status = testing::RunUnprivileged(
         [&] {
-          fs::permissions(Path("unreadable.dxf"), fs::perms::none);
-          fs::permissions(Path("readonly-out.dxf"), fs::perms::owner_read);
-          fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-          const auto result = RunProcess(cli, {row.input, row.output});
-          return result.err.find(row.message) == std::string::npos ? 100 : result.status;
+          folder.TakePermissions();
+          return run(c);
         },
         {dir_}, why);
-    if (!status) GTEST_SKIP() << why;
-    EXPECT_EQ(*status, row.status);
+    if (!status) {
+      ordinaryRan = false;
+      continue;
+    }
+    EXPECT_EQ(*status, c.status);
   }
-  fs::permissions(Path("unreadable.dxf"), fs::perms::owner_all);
-  EXPECT_EQ(ReadFile(Path("in.dxf")), input);
-  EXPECT_EQ(ReadFile(Path("unreadable.dxf")), input);
-  EXPECT_EQ(ReadFile(Path("readonly-out.dxf")), "old output\n");
-  EXPECT_FALSE(fs::exists(Path("out.dxf")));
-  EXPECT_FALSE(fs::exists(dir_ / "locked/out.dxf"));
+  EXPECT_EQ(folder.Changes(ordinaryRan), "");
+  if (!ordinaryRan) GTEST_SKIP() << "the ordinary-user cases did not run: " << why;
 }
 
 // The pairs before a spline, then a spline that takes minutes to fit: every

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dxf_number.h"
+#include "failure_table.h"
 #include "front_end.h"
 #include "normalised_lines.h"
 #include "recording_host.h"
@@ -255,136 +256,76 @@ TEST_F(ConversionRunTest, OpensTheResultWhenAskedAtCompletion) {
                                  "open " + Path("out.dxf"), "idle", "minima 0 0"}));
 }
 
-TEST_F(ConversionRunTest, InputCannotBeOpened) {
-  for (const std::string& input : {Path("missing.dxf"), dir_.string()}) {
-    SCOPED_TRACE(input);
-    RecordingHost host;
-    host.openresult = true;
-    const RunReport report = RunConversion(input, Path("out.dxf"), {}, host, host.cancel);
-    EXPECT_EQ(report.outcome, RunOutcome::kInputNotOpened);
-    EXPECT_EQ(ExitStatus(report.outcome), 3);
-    EXPECT_EQ(host.events, (Events{"running", "box 6 " + input, "status 8", "progress 0", "idle"}));
-    EXPECT_FALSE(fs::exists(Path("out.dxf")));
+// One run of a case of the failure table, written as one line: the outcome,
+// then every event the host saw.
+std::string RunFailureCase(const testing::FailureCase& c) {
+  RecordingHost host;
+  host.openresult = true;
+  const RunReport report = RunConversion(c.input, c.output, {}, host, host.cancel);
+  std::string line = std::to_string(ExitStatus(report.outcome));
+  for (const std::string& event : host.events) line += "|" + event;
+  return line;
+}
+
+// What the host sees for each status of the table.
+void ExpectEvents(const testing::FailureCase& c, const std::string& line) {
+  switch (c.status) {
+    case 0:
+      EXPECT_EQ(line.rfind("0|running|status 7|", 0), 0u) << line;
+      EXPECT_NE(line.find("|open " + c.output + "|"), std::string::npos) << line;
+      break;
+    case 3:
+      EXPECT_EQ(line, "3|running|box 6 " + c.input + "|status 8|progress 0|idle");
+      break;
+    case 4:
+      EXPECT_EQ(line, "4|running|box 10 " + c.output + "|idle|minima 0 0");
+      break;
+    default:
+      // The spline was fitted before the write failed: its minima are shown.
+      EXPECT_EQ(line.rfind("5|running|status 7|box 10 " + c.output + "|idle|minima 0.", 0), 0u)
+          << line;
   }
 }
 
-TEST_F(ConversionRunTest, OutputCannotBeCreated) {
-  WriteFile(Path("in.dxf"), "0\nEOF\n");
-  const std::string output = Path("no/such/folder/out.dxf");
-  RecordingHost host;
-  const RunReport report = RunConversion(Path("in.dxf"), output, {}, host, host.cancel);
-  EXPECT_EQ(report.outcome, RunOutcome::kOutputNotCreated);
-  EXPECT_EQ(ExitStatus(report.outcome), 4);
-  EXPECT_EQ(host.events, (Events{"running", "box 10 " + output, "idle", "minima 0 0"}));
-}
-
-// Input and output naming one file, directly or through links: the output
-// is refused before anything is written, and the input stays as it was.
-TEST_F(ConversionRunTest, OutputThatIsTheInputIsRefused) {
-  const std::string input = Drawing(kSpline);
-  WriteFile(Path("in.dxf"), input);
-  fs::create_symlink(Path("in.dxf"), Path("symlink.dxf"));
-  fs::create_hard_link(Path("in.dxf"), Path("hardlink.dxf"));
-  for (const std::string& output :
-       {Path("in.dxf"), Path("./in.dxf"), Path("symlink.dxf"), Path("hardlink.dxf")}) {
-    SCOPED_TRACE(output);
-    RecordingHost host;
-    const RunReport report = RunConversion(Path("in.dxf"), output, {}, host, host.cancel);
-    EXPECT_EQ(report.outcome, RunOutcome::kOutputNotCreated);
-    EXPECT_EQ(host.events, (Events{"running", "box 10 " + output, "idle", "minima 0 0"}));
-    EXPECT_EQ(ReadFile(Path("in.dxf")), input);
+// Missing files, folders, links to the input, permissions and a full disk,
+// as input and output: each ends with its outcome and message, every file
+// that was there stays as it was, and no output appears where none should.
+// The permission cases hold for an ordinary user; as root they run in a
+// child that has dropped to one.
+TEST_F(ConversionRunTest, FailureTable) {
+  const testing::FailureFolder folder(dir_ / "files", Drawing(kSpline));
+  std::vector<const testing::FailureCase*> ordinary;
+  for (const testing::FailureCase& c : folder.Cases()) {
+    if (c.ordinaryUser) {
+      ordinary.push_back(&c);
+      continue;
+    }
+    SCOPED_TRACE(c.name);
+    ExpectEvents(c, RunFailureCase(c));
   }
-}
-
-TEST_F(ConversionRunTest, FullDiskIsAWriteError) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-  WriteFile(Path("in.dxf"), Drawing(kSpline));
-  RecordingHost host;
-  const RunReport report = RunConversion(Path("in.dxf"), "/dev/full", {}, host, host.cancel);
-  EXPECT_EQ(report.outcome, RunOutcome::kWriteFailed);
-  EXPECT_EQ(ExitStatus(report.outcome), 5);
-  // The spline was fitted before the write failed: its minima are shown.
-  ASSERT_EQ(host.events.size(), 5u);
-  EXPECT_EQ(Events(host.events.begin(), host.events.begin() + 4),
-            (Events{"running", "status 7", "box 10 /dev/full", "idle"}));
-  EXPECT_EQ(host.events[4].rfind("minima 0.", 0), 0u) << host.events[4];
-}
-
-// Paths with permissions, and folders, as input and output: a read-only
-// input converts; the others cannot serve. The permission cases hold for an
-// ordinary user; as root the run goes on in a child that has dropped to one.
-// Every file that was there stays as it was; no output appears where none
-// was.
-TEST_F(ConversionRunTest, PathsThatCannotBeReadOrWritten) {
-  struct Row {
-    const char* name;
-    std::string input, output;
-    RunOutcome outcome;
-    const char* box;  // message box, then the file named
-  };
-  const std::string drawing = Drawing(kSpline);
-  WriteFile(Path("in.dxf"), drawing);
-  WriteFile(Path("unreadable.dxf"), drawing);
-  WriteFile(Path("readonly-in.dxf"), drawing);
-  WriteFile(Path("readonly-out.dxf"), "old output\n");
-  fs::create_directories(Path("locked"));
-  fs::create_directories(Path("out-folder"));
-  const Row rows[] = {
-      {"read-only input", Path("readonly-in.dxf"), Path("from-readonly.dxf"),
-       RunOutcome::kCompleted, ""},
-      {"unreadable input", Path("unreadable.dxf"), Path("out.dxf"), RunOutcome::kInputNotOpened,
-       "box 6 "},
-      {"read-only output file", Path("in.dxf"), Path("readonly-out.dxf"),
-       RunOutcome::kOutputNotCreated, "box 10 "},
-      {"output in a read-only folder", Path("in.dxf"), Path("locked/out.dxf"),
-       RunOutcome::kOutputNotCreated, "box 10 "},
-      {"folder as output", Path("in.dxf"), Path("out-folder"), RunOutcome::kOutputNotCreated,
-       "box 10 "},
-  };
   std::string why;
   const std::optional<int> code = testing::RunUnprivileged(
       [&] {
-        fs::permissions(Path("unreadable.dxf"), fs::perms::none);
-        fs::permissions(Path("readonly-in.dxf"), fs::perms::owner_read);
-        fs::permissions(Path("readonly-out.dxf"), fs::perms::owner_read);
-        fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+        folder.TakePermissions();
         std::ofstream report(Path("report.txt"), std::ios::binary);
-        for (const Row& row : rows) {
-          RecordingHost host;
-          const RunReport result = RunConversion(row.input, row.output, {}, host, host.cancel);
-          report << static_cast<int>(result.outcome);
-          for (const std::string& event : host.events) report << "|" << event;
-          report << "\n";
-        }
+        for (const testing::FailureCase* c : ordinary) report << RunFailureCase(*c) << "\n";
         return report ? 0 : 1;
       },
       {dir_}, why);
-  if (!code) GTEST_SKIP() << why;
-  ASSERT_EQ(*code, 0);
-  std::istringstream report(ReadFile(Path("report.txt")));
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    std::string line;
-    ASSERT_TRUE(std::getline(report, line));
-    const std::string box =
-        row.box + (row.outcome == RunOutcome::kInputNotOpened ? row.input : row.output);
-    if (row.outcome == RunOutcome::kCompleted) {
-      EXPECT_EQ(line.rfind("0|running|status 7|", 0), 0u) << line;
-      continue;
+  if (code) {
+    ASSERT_EQ(*code, 0);
+    std::istringstream report(ReadFile(Path("report.txt")));
+    fs::remove(Path("report.txt"));
+    for (const testing::FailureCase* c : ordinary) {
+      SCOPED_TRACE(c->name);
+      std::string line;
+      ASSERT_TRUE(std::getline(report, line));
+      ExpectEvents(*c, line);
     }
-    const std::string events = row.outcome == RunOutcome::kInputNotOpened
-                                   ? "|running|" + box + "|status 8|progress 0|idle"
-                                   : "|running|" + box + "|idle|minima 0 0";
-    EXPECT_EQ(line, std::to_string(static_cast<int>(row.outcome)) + events);
   }
-  EXPECT_NE(ReadFile(Path("from-readonly.dxf")).find("LWPOLYLINE"), std::string::npos);
-  EXPECT_EQ(ReadFile(Path("readonly-in.dxf")), drawing);
-  EXPECT_EQ(ReadFile(Path("in.dxf")), drawing);
-  EXPECT_EQ(ReadFile(Path("unreadable.dxf")), drawing);
-  EXPECT_EQ(ReadFile(Path("readonly-out.dxf")), "old output\n");
-  EXPECT_FALSE(fs::exists(Path("out.dxf")));
-  EXPECT_FALSE(fs::exists(Path("locked/out.dxf")));
-  EXPECT_TRUE(fs::is_empty(Path("out-folder")));
+  EXPECT_EQ(folder.Changes(code.has_value()), "");
+  EXPECT_NE(ReadFile(folder.Path("converted.dxf")).find("LWPOLYLINE"), std::string::npos);
+  if (!code) GTEST_SKIP() << "the ordinary-user cases did not run: " << why;
 }
 
 TEST_F(ConversionRunTest, CancelAtTheStartOfTheCopyPass) {

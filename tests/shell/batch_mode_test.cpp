@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <filesystem>
 
+#include "failure_table.h"
 #include "shell_fixture.h"
 #include "shipped_languages.h"
 #include "translation_store.h"
@@ -129,49 +130,29 @@ TEST_F(BatchModeTest, ArgumentsThreeToEightSetTheFieldsAndTheNinthIsIgnored) {
   }
 }
 
-TEST_F(BatchModeTest, ExitStatusReportsTheOutcome) {
-  struct Case {
-    const char* name;
-    QString input, output;
-    int status;
-    QString box;  // text before the file name; empty: none
-  };
-  const QString symlink = FilePath(QStringLiteral("symlink.dxf"));
-  const QString hardlink = FilePath(QStringLiteral("hardlink.dxf"));
-  ASSERT_TRUE(QFile::link(input_, symlink));
-  std::error_code linked;
-  std::filesystem::create_hard_link(input_.toStdString(), hardlink.toStdString(), linked);
-  ASSERT_FALSE(linked) << linked.message();
-  const Case cases[] = {
-      {"completed", input_, output_, 0, QString()},
-      {"input missing", FilePath(QStringLiteral("missing.dxf")), output_, 3,
-       QStringLiteral("Folgende DXF Datei konnte nicht geöffnet werden: ") +
-           FilePath(QStringLiteral("missing.dxf"))},
-      {"output not creatable", input_, FilePath(QStringLiteral("no/out.dxf")), 4,
-       QStringLiteral("Folgende DXF Datei konnte nicht angelegt werden: ") +
-           FilePath(QStringLiteral("no/out.dxf"))},
-      {"output is the input", input_, input_, 4,
-       QStringLiteral("Folgende DXF Datei konnte nicht angelegt werden: ") + input_},
-      {"output is the input through a symbolic link", input_, symlink, 4,
-       QStringLiteral("Folgende DXF Datei konnte nicht angelegt werden: ") + symlink},
-      {"output is the input through a hard link", input_, hardlink, 4,
-       QStringLiteral("Folgende DXF Datei konnte nicht angelegt werden: ") + hardlink},
-  };
-  for (const Case& c : cases) {
+// The failure table's cases for any user (the permission cases are the
+// run's, checked through the engine and tessarin-cli): the exit status, and
+// the message box where the run fails.
+TEST_F(BatchModeTest, FailureTableExitStatusAndMessage) {
+  const testing::FailureFolder folder(FilePath(QStringLiteral("files")).toStdString(),
+                                      testing::SmallDrawing().toStdString());
+  for (const testing::FailureCase& c : folder.Cases()) {
+    if (c.ordinaryUser) continue;
     SCOPED_TRACE(c.name);
     dialogs_.messages.clear();
-    ProgramWindows windows = Start({c.input, c.output});
+    ProgramWindows windows =
+        Start({QString::fromStdString(c.input), QString::fromStdString(c.output)});
     windows.mainForm->PrepareShowing();
     EXPECT_TRUE(windows.mainForm->endRequested());
     EXPECT_EQ(windows.mainForm->batchExitStatus(), c.status);
-    if (c.box.isEmpty()) {
+    if (c.message == testing::FailureMessage::kNone) {
       EXPECT_TRUE(dialogs_.messages.empty());
     } else {
       ASSERT_EQ(dialogs_.messages.size(), 1u);
-      EXPECT_EQ(dialogs_.messages[0].text, c.box);
+      EXPECT_EQ(dialogs_.messages[0].text.toStdString(), c.MessageText());
     }
-    EXPECT_EQ(ReadBytes(input_), testing::SmallDrawing());
   }
+  EXPECT_EQ(folder.Changes(false), "");
 }
 
 TEST_F(BatchModeTest, WindowShownAfterTheBatchStepsKeepsTheCommandLineValues) {
@@ -243,26 +224,8 @@ TEST_F(ProgramTest, ConvertsWithoutADisplayAndReturnsTheOutcome) {
     int status;
     QString errors;  // expected in stderr
   };
-  const QString missing = FilePath(QStringLiteral("missing.dxf"));
-  const QString nowhere = FilePath(QStringLiteral("no/out.dxf"));
   const Case cases[] = {
-      {"completed", {input_, output_, "1", "1", "10", "1000", "TRUE", "false"}, 0, QString()},
-      {"input missing",
-       {missing, output_},
-       3,
-       QStringLiteral("Folgende DXF Datei konnte nicht geöffnet werden: ") + missing},
-      {"output not creatable",
-       {input_, nowhere},
-       4,
-       QStringLiteral("Folgende DXF Datei konnte nicht angelegt werden: ") + nowhere},
-      {"output is the input",
-       {input_, input_},
-       4,
-       QStringLiteral("Folgende DXF Datei konnte nicht angelegt werden: ") + input_},
-      {"full disk",
-       {input_, QStringLiteral("/dev/full")},
-       5,
-       QStringLiteral("Folgende DXF Datei konnte nicht angelegt werden: /dev/full")},
+      {"all arguments", {input_, output_, "1", "1", "10", "1000", "TRUE", "false"}, 0, QString()},
       {"no arguments", {}, 2, QStringLiteral("tessarin IN OUT")},
       {"one argument", {input_}, 2, QStringLiteral("tessarin IN OUT")},
   };
@@ -270,14 +233,27 @@ TEST_F(ProgramTest, ConvertsWithoutADisplayAndReturnsTheOutcome) {
     SCOPED_TRACE(c.name);
     const Result result = Run(c.arguments);
     EXPECT_EQ(result.status, c.status) << result.errors.toStdString();
-    if (!c.errors.isEmpty()) {
-      EXPECT_TRUE(result.errors.contains(c.errors)) << result.errors.toStdString();
-    }
+    EXPECT_TRUE(result.errors.contains(c.errors)) << result.errors.toStdString();
     EXPECT_EQ(ReadBytes(input_), testing::SmallDrawing());
   }
   const QByteArray written = ReadBytes(output_);
   EXPECT_TRUE(written.contains("SPLINE\r\n5\r\n2B"));  // kept, as argument 7 asked
   EXPECT_TRUE(written.contains("LWPOLYLINE"));
+}
+
+// Without a display, a message box is a line on stderr.
+TEST_F(ProgramTest, FailureTableExitStatusAndMessage) {
+  const testing::FailureFolder folder(FilePath(QStringLiteral("files")).toStdString(),
+                                      testing::SmallDrawing().toStdString());
+  for (const testing::FailureCase& c : folder.Cases()) {
+    if (c.ordinaryUser) continue;
+    SCOPED_TRACE(c.name);
+    const Result result = Run({QString::fromStdString(c.input), QString::fromStdString(c.output)});
+    EXPECT_EQ(result.status, c.status) << result.errors.toStdString();
+    EXPECT_TRUE(result.errors.contains(QString::fromStdString(c.MessageText())))
+        << result.errors.toStdString();
+  }
+  EXPECT_EQ(folder.Changes(false), "");
 }
 
 TEST_F(ProgramTest, AnswersVersionAndHelpAloneWithoutStarting) {
