@@ -81,8 +81,8 @@ class FailureFolder {
          M::kOutputNotCreated},
         {"read-only input", Path("readonly-in.dxf"), Path("from-readonly.dxf"), 0, M::kNone, true},
         {"unreadable input", Path("unreadable.dxf"), Path("out.dxf"), 3, M::kInputNotOpened, true},
-        {"read-only output file", Path("in.dxf"), Path("readonly-out.dxf"), 4,
-         M::kOutputNotCreated, true},
+        {"read-only output file", Path("in.dxf"), Path("readonly-out.dxf"), 4, M::kOutputNotCreated,
+         true},
         {"output in a read-only folder", Path("in.dxf"), Path("locked/out.dxf"), 4,
          M::kOutputNotCreated, true},
     };
@@ -122,7 +122,7 @@ class FailureFolder {
       if (Read(dir_ / name) != drawing_) changes += std::string(name) + " changed; ";
     }
     if (Read(dir_ / "readonly-out.dxf") != kOldOutput) changes += "readonly-out.dxf changed; ";
-    std::set<std::string> expected = {"in.dxf",          "unreadable.dxf", "readonly-in.dxf",
+    std::set<std::string> expected = {"in.dxf",           "unreadable.dxf", "readonly-in.dxf",
                                       "readonly-out.dxf", "symlink.dxf",    "hardlink.dxf",
                                       "folder",           "locked",         "converted.dxf"};
     if (ordinaryUserCasesRan) expected.insert("from-readonly.dxf");
