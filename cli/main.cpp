@@ -47,7 +47,8 @@ std::string Usage() {
          "Numbers take \",\" or \".\" as decimal separator. Arguments after the eighth are\n"
          "ignored.\n"
          "\n"
-         "Options: --help, --version; \"--\" ends the options.\n"
+         "Options: --help, --version, --method=three-point (default) or --method=smooth\n"
+         "(tangent-continuous biarcs); \"--\" ends the options.\n"
          "\n"
          "Exit status: 0 converted, 2 bad usage, 3 input cannot be opened,\n"
          "4 output cannot be created (or is the input), 5 read or write error,\n"
@@ -58,6 +59,7 @@ std::string Usage() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments;
+  tessarin::SettingTexts texts;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -70,6 +72,9 @@ int main(int argc, char** argv) {
       } else if (argument == "--version") {
         std::printf("tessarin-cli %s\n", tessarin::kVersion);
         return 0;
+      } else if (argument == "--method=smooth" || argument == "--method=three-point") {
+        texts.method = argument == "--method=smooth" ? tessarin::FitMethod::kSmooth
+                                                     : tessarin::FitMethod::kThreePoint;
       } else {
         std::fprintf(stderr, "tessarin-cli: unknown option %s\n\n%s", argv[i], Usage().c_str());
         return tessarin::kExitUsage;
@@ -83,7 +88,6 @@ int main(int argc, char** argv) {
     return tessarin::kExitUsage;
   }
 
-  tessarin::SettingTexts texts;
   bool openresult = false;
   tessarin::ApplyBatchArguments(arguments, texts, openresult);
 

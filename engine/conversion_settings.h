@@ -21,6 +21,7 @@ struct SettingTexts {
   std::string arctests = std::to_string(FitSettings{}.arctests);        // TestEd
   std::string splinetests = std::to_string(FitSettings{}.splinetests);  // SplineTestEd
   bool keepsplines = false;                                             // LeaveSplineCheck
+  FitMethod method = FitSettings{}.method;                              // MethodCombo
 };
 
 // The four numbers of the fit, and what the run does with the splines.

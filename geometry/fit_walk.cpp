@@ -28,11 +28,14 @@
 //        one deeper, the first before the second, each with its parametric
 //        midpoint as middle parameter.
 //  So the arcs come in order along the curve, and a span gives at most 1024.
+// With the smooth method the working curve goes to SmoothFitter instead,
+// unless it is one that method does not take.
 #include "fit_walk.h"
 
 #include "fitting_step.h"
 #include "helper_thread.h"
 #include "look_ahead_scheduler.h"
+#include "smooth_fit.h"
 #include "uniform_draw.h"
 
 namespace tessarin {
@@ -44,6 +47,7 @@ class FitRunState {
   FitRunState(const FitSettings& settings, const FitOptions& options)
       : draw(options.seed),
         fitter(settings),
+        smooth(settings),
         parallel_(options.parallel && HelperThread::SecondCore()) {}
 
   HelperThread* Helper() {
@@ -57,6 +61,7 @@ class FitRunState {
 
   UniformDraw draw;
   SplineFitter fitter;
+  SmoothFitter smooth;
   StepWorkspace workspace;
 
  private:
@@ -167,6 +172,13 @@ int64_t FitSpline(const SplineGeometry& spline, FitContext& context) {
   // The fit-point search scores on the helper too.
   HelperThread* helper = spline.ctrlpoints.empty() ? state.Helper() : nullptr;
   if (!state.fitter.Setup(spline, state.draw, helper, context.options.fitPointSearches)) return 0;
+  // A curve the smooth fit does not take gets the three-point fit.
+  if (context.settings.method == FitMethod::kSmooth) {
+    if (const std::optional<int64_t> arcs =
+            state.smooth.Fit(state.fitter.working(), context.observer, context.minima)) {
+      return *arcs;
+    }
+  }
   return FitWalk(context, state).Run();
 }
 
