@@ -12,18 +12,7 @@ start=$SECONDS
 passed=0
 failed=0
 
-check() {  # check DESCRIPTION COMMAND...
-    local description=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        printf 'ok    %s\n' "$description"
-    else
-        failed=$((failed + 1))
-        printf 'FAIL  %s\n' "$description"
-        return 1
-    fi
-}
+source packaging/test-lib.sh
 
 # Every file and folder a package can touch, apart from the package system's
 # own books and the caches and logs that change with any installation.
@@ -133,18 +122,6 @@ print(len(results), \"results\")"'
 check "a script converts a folder with -j 2 and reads --json" test $? = 0 || cat "$work/folder.log"
 # The fit-point spline of the example starts from a clock-seeded estimate,
 # so its arcs vary from run to run; everything around the polylines may not.
-without_polylines() {  # the drawing's group pairs without its LWPOLYLINE entities
-    python3 -c '
-import sys
-lines = open(sys.argv[1], "rb").read().split(b"\r\n")
-keep, inside = [], False
-for code, value in zip(lines[0::2], lines[1::2]):
-    if code.strip() == b"0":
-        inside = value.strip() == b"LWPOLYLINE"
-    if not inside:
-        keep += [code, value]
-sys.stdout.buffer.write(b"\r\n".join(keep))' "$1"
-}
 export -f without_polylines
 "$build/tessarin-cli" examples/bracket.dxf "$work/bracket-build.dxf" >/dev/null 2>&1
 check "both copy the example's other bytes as the build tree's program does" \

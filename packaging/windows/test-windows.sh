@@ -21,18 +21,7 @@ for program in "$exe" "$linux"; do
     [[ -x $program || -f $program ]] || { echo "test-windows: no $program" >&2; exit 2; }
 done
 
-check() {  # check DESCRIPTION COMMAND...
-    local description=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        printf 'ok    %s\n' "$description"
-    else
-        failed=$((failed + 1))
-        printf 'FAIL  %s\n' "$description"
-        return 1
-    fi
-}
+source packaging/test-lib.sh
 
 work=$(mktemp -d /tmp/tessarin-windows-test.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -60,18 +49,6 @@ wine "$exe" -q -j 2 --output-dir "$(winpath "$work/windows")" "$(winpath "$work/
     >/dev/null 2>"$work/corpus.err"
 # Drawings whose splines have fit points only start from a clock-seeded
 # estimate: their polylines differ from run to run, the rest may not.
-without_polylines() {
-    python3 -c '
-import sys
-lines = open(sys.argv[1], "rb").read().split(b"\r\n")
-keep, inside = [], False
-for code, value in zip(lines[0::2], lines[1::2]):
-    if code.strip() == b"0":
-        inside = value.strip() == b"LWPOLYLINE"
-    if not inside:
-        keep += [code, value]
-sys.stdout.buffer.write(b"\r\n".join(keep))' "$1"
-}
 has_fit_point_spline() {  # a SPLINE with fit points (11) and no control points (10)
     python3 -c '
 import sys
