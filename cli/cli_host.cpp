@@ -2,8 +2,10 @@
 // Terminal output and the platform calls of the command-line tool.
 #include "cli_host.h"
 
+#include <atomic>
 #include <csignal>
 #include <ctime>
+#include <utility>
 
 #include "message_catalogue.h"
 #include "utf.h"
@@ -26,14 +28,30 @@ namespace {
 constexpr int kBarWidth = 40;
 CancelToken* interruptTarget = nullptr;
 
+#ifdef _WIN32
+// Ctrl-C and Ctrl-Break: the first sets the cancel request, a second one
+// goes on to the default handler, which ends the process.
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  static std::atomic<bool> seen{false};
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (seen.exchange(true) || interruptTarget == nullptr) return FALSE;
+  interruptTarget->Request();
+  return TRUE;
+}
+#else
 extern "C" void OnInterrupt(int) {
   if (interruptTarget != nullptr) interruptTarget->Request();
 }
+#endif
 
 }  // namespace
 
-CliHost::CliHost(std::FILE* err, bool terminal, bool openresult)
-    : err_(err), terminal_(terminal), openresult_(openresult) {}
+CliHost::CliHost(std::FILE* err, bool terminal, bool openresult, std::string label, bool quiet)
+    : err_(err),
+      terminal_(terminal),
+      openresult_(openresult),
+      label_(std::move(label)),
+      quiet_(quiet) {}
 
 void CliHost::ClearBar() {
   if (!barShown_) return;
@@ -43,13 +61,16 @@ void CliHost::ClearBar() {
 
 void CliHost::Say(int message, const std::string& argument) {
   ClearBar();
-  std::string text = Utf16ToUtf8(MessageText(message));
+  std::string text = label_.empty() ? std::string() : label_ + ": ";
+  text += Utf16ToUtf8(MessageText(message));
   if (!argument.empty()) text += " " + argument;
   std::fprintf(err_, "%s\n", text.c_str());
   std::fflush(err_);
 }
 
-void CliHost::ShowStatus(int message, const std::string& argument) { Say(message, argument); }
+void CliHost::ShowStatus(int message, const std::string& argument) {
+  if (!quiet_) Say(message, argument);
+}
 
 void CliHost::ShowMessageBox(int message, const std::string& argument) { Say(message, argument); }
 
@@ -102,7 +123,7 @@ std::string CliHost::TimeOfDay() {
 void CancelOnInterrupt(CancelToken& cancel) {
   interruptTarget = &cancel;
 #ifdef _WIN32
-  std::signal(SIGINT, OnInterrupt);
+  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 #else
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
