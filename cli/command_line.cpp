@@ -50,6 +50,11 @@ constexpr OptionRow kOptions[] = {
      }},
     {"suffix", 0, "S", "name each output IN with S before its extension; every name is an input",
      [](CommandLine& c, std::string_view v) { return c.suffix = v, std::string(); }},
+    {"method", 0, "M", "three-point (default), or smooth: tangent-continuous biarcs",
+     [](CommandLine& c, std::string_view v) {
+       c.settings.method = v == "smooth" ? FitMethod::kSmooth : FitMethod::kThreePoint;
+       return std::string(v == "smooth" || v == "three-point" ? "" : "needs three-point or smooth");
+     }},
     {"jobs", 'j', "N", "convert N files at once (default: one per core)",
      [](CommandLine& c, std::string_view v) { return TakeCount(v, c.jobs); }},
     {"json", 0, nullptr, "print one JSON object per file on standard output",
