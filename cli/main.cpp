@@ -48,6 +48,7 @@ std::string Usage() {
          "ignored.\n"
          "\n"
          "Options: --help, --version; \"--\" ends the options.\n"
+         "  --clean  one vertex per junction, no zero-length segment, no repeated first vertex\n"
          "\n"
          "Exit status: 0 converted, 2 bad usage, 3 input cannot be opened,\n"
          "4 output cannot be created (or is the input), 5 read or write error,\n"
@@ -58,7 +59,7 @@ std::string Usage() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments;
-  bool optionsEnded = false;
+  bool optionsEnded = false, clean = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (!optionsEnded && argument.size() > 1 && argument.substr(0, 2) == "--") {
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
       } else if (argument == "--help") {
         std::fputs(Usage().c_str(), stdout);
         return 0;
+      } else if (argument == "--clean") {
+        clean = true;
       } else if (argument == "--version") {
         std::printf("tessarin-cli %s\n", tessarin::kVersion);
         return 0;
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
   tessarin::SettingTexts texts;
   bool openresult = false;
   tessarin::ApplyBatchArguments(arguments, texts, openresult);
+  texts.clean = clean;
 
   const tessarin::ConversionSettings settings = tessarin::ParseSettings(texts);
   tessarin::CliHost host(stderr, isatty(fileno(stderr)) != 0, openresult);

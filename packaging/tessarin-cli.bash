@@ -18,7 +18,7 @@ _tessarin_cli() {
     position=$((position + 1))
 
     if [[ $optionsEnded == 0 && $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--help --version --' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '--help --version --clean --' -- "$cur")
         return
     fi
     case $position in

@@ -102,6 +102,29 @@ TEST_F(CliTest, KeepSplinesOnlyForTrue) {
   }
 }
 
+TEST_F(CliTest, CleanOptionWritesOneVertexPerJunction) {
+  // A V of two straight segments: two arcs, so four vertices by default and
+  // three clean ones, whichever place the option has.
+  std::ofstream(Path("v.dxf"), std::ios::binary)
+      << "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\nA\n71\n1\n10\n0\n20\n0\n10\n5\n20\n0\n"
+         "10\n5\n20\n5\n0\nENDSEC\n0\nEOF\n";
+  struct Row {
+    std::vector<std::string> arguments;
+    const char* count;
+  };
+  const Row rows[] = {
+      {{Path("v.dxf"), Path("out.dxf")}, "\r\n90\r\n4\r\n"},
+      {{"--clean", Path("v.dxf"), Path("out.dxf")}, "\r\n90\r\n3\r\n"},
+      {{Path("v.dxf"), Path("out.dxf"), "1", "1", "--clean"}, "\r\n90\r\n3\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.count);
+    const auto result = RunProcess(kCli, row.arguments);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(ReadFile(Path("out.dxf")).find(row.count), std::string::npos);
+  }
+}
+
 // The failure table: each case ends with its exit status and its message on
 // stderr, nothing on stdout where it fails, and the folder keeps what it had. The
 // permission cases hold for an ordinary user; as root the program is
