@@ -143,11 +143,17 @@ void PolylineWriter::WriteEntity(const SplineEntity& spline, uint32_t& handlecou
       out.WriteLine(*text);
     }
   };
+  // The groups of the spline's entity part; those beyond the first five
+  // stand where DXF puts them among these.
   optional("67", spline.paperspace);
   optional("62", spline.color);
   optional("6", spline.linetype);
+  optional("370", spline.lineweight);
   optional("48", spline.ltscale);
   optional("60", spline.visibility);
+  optional("420", spline.truecolor);
+  optional("430", spline.colorname);
+  optional("440", spline.transparency);
   out.WriteLine("100");
   out.WriteLine("AcDbPolyline");
   out.WriteLine("90");
@@ -156,6 +162,10 @@ void PolylineWriter::WriteEntity(const SplineEntity& spline, uint32_t& handlecou
   out.WriteLine("0");
   out.WriteLine("43");
   out.WriteLine("0.0");
+  if (const std::optional<double> z = spline.elevation()) {
+    out.WriteLine("38");
+    out.WriteLine(FloatToDXF(*z));
+  }
   if (closes) {
     out.WriteLine("70");
     out.WriteLine("1");

@@ -31,10 +31,22 @@ struct SplineEntity {
   std::vector<double> weights;            // code 41, every readable one in file order
   bool closed = false;                    // code 70, bit 1
 
+  // Further groups of the entity part, carried to the polyline as well.
+  std::optional<std::string> lineweight;    // code 370
+  std::optional<std::string> truecolor;     // code 420
+  std::optional<std::string> colorname;     // code 430
+  std::optional<std::string> transparency;  // code 440
+
   // Room for 1000 entries in each list; a run creates one entity and reuses it.
   SplineEntity();
   // Back to the values at a spline start; the lists keep their room.
   void Reset();
+
+  // The z that all control points share (all fit points, for a spline
+  // without control points), unless it is 0: the elevation of a planar
+  // spline's polyline. Nothing for a spline whose points differ in z; its
+  // polyline is its projection onto the XY plane.
+  std::optional<double> elevation() const;
 
   // What the fit reads of it; valid while the entity is not changed.
   SplineGeometry geometry() const { return SplineGeometry{degree, knots, ctrlpoints, fitpoints}; }

@@ -319,5 +319,97 @@ TEST(PolylineWriter, CleanConversionsKeepTheArcsAndLoseTheRepeats) {
   EXPECT_EQ(withoutPolylines(clean), withoutPolylines(standard));
 }
 
+// The entity part of the first LWPOLYLINE a conversion of `drawing` writes:
+// its lines from the layer to the first vertex, CR LF ended.
+std::string PolylineEntityPart(const std::string& drawing) {
+  const std::string out =
+      testing::Convert(drawing, SettingTexts{}, testing::Implementation::kEngine).output;
+  const size_t start = out.find("LWPOLYLINE");
+  EXPECT_NE(start, std::string::npos);
+  if (start == std::string::npos) return {};
+  const size_t layer = out.find("\r\n8\r\n", start) + 2;
+  const size_t end = out.find("\r\n10\r\n", start);
+  return out.substr(layer, end == std::string::npos ? std::string::npos : end + 2 - layer);
+}
+
+// A drawing of one straight degree-1 spline from (0, 0, z1) to (10, 0, z2):
+// `entity` stands between its layer and "100" "AcDbSpline", `after` after
+// its last point.
+std::string StraightSpline(const std::string& entity, const std::string& after,
+                           const char* z1 = "0", const char* z2 = "0") {
+  return "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n5\n2A\n100\nAcDbEntity\n8\nL\n" + entity +
+         "100\nAcDbSpline\n70\n8\n71\n1\n40\n0\n40\n0\n40\n1\n40\n1\n10\n0\n20\n0\n30\n" + z1 +
+         "\n10\n10\n20\n0\n30\n" + z2 + "\n" + after + "0\nENDSEC\n0\nEOF\n";
+}
+
+// Every attribute group of the spline reaches the polyline's entity part,
+// whether the writer put it with the entity's groups or after the spline's.
+TEST(PolylineWriter, EveryAttributeGroupReachesThePolyline) {
+  struct Row {
+    const char* name;
+    const char* code;
+    const char* value;
+  };
+  const Row rows[] = {
+      {"paper space", "67", "1"},          {"colour", "62", "3"},
+      {"line type", "6", "DASHED"},        {"lineweight", "370", "70"},
+      {"line type scale", "48", "2.5"},    {"visibility", "60", "1"},
+      {"true colour", "420", "16711680"},  {"colour name", "430", "RAL 3000"},
+      {"transparency", "440", "33554559"},
+  };
+  for (const Row& row : rows) {
+    const std::string group = std::string(row.code) + "\n" + row.value + "\n";
+    for (const bool inEntity : {true, false}) {
+      SCOPED_TRACE(std::string(row.name) + (inEntity ? " with the entity" : " after the spline"));
+      const std::string part =
+          PolylineEntityPart(inEntity ? StraightSpline(group, "") : StraightSpline("", group));
+      EXPECT_NE(part.find("\r\n" + std::string(row.code) + "\r\n" + row.value + "\r\n"),
+                std::string::npos)
+          << part;
+    }
+  }
+  // All at once, given in another order: they stand in the order of DXF.
+  EXPECT_EQ(
+      PolylineEntityPart(StraightSpline(
+          "440\n3\n430\nRED\n420\n255\n60\n1\n48\n2\n370\n35\n6\nDOT\n62\n1\n67\n1\n", "")),
+      Lines({"8",  "L",  "67", "1",   "62",  "1",   "6",   "DOT", "370", "35",  "48",
+             "2",  "60", "1",  "420", "255", "430", "RED", "440", "3",   "100", "AcDbPolyline",
+             "90", "2",  "70", "0",   "43",  "0.0"})
+          .substr(0, std::string::npos));
+}
+
+// A planar spline's common z is the polyline's elevation; a spline whose
+// points differ in z, or lie at z 0, gets none (projected onto XY).
+TEST(PolylineWriter, ElevationOfAPlanarSpline) {
+  struct Row {
+    const char* name;
+    std::string drawing;
+    const char* elevation;  // nullptr: no "38" group
+  };
+  const std::string fitPoints =
+      "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\nL\n70\n8\n71\n3\n"
+      "11\n0\n21\n0\n31\n-2.5\n11\n1\n21\n1\n31\n-2.5\n11\n2\n21\n0\n31\n-2.5\n"
+      "11\n3\n21\n1\n31\n-2.5\n0\nENDSEC\n0\nEOF\n";
+  const Row rows[] = {
+      {"control points at z 5", StraightSpline("", "", "5", "5.0"), "5"},
+      {"control points at different z", StraightSpline("", "", "5", "6"), nullptr},
+      {"control points at z 0", StraightSpline("", "", "0", "-0"), nullptr},
+      {"fit points at z -2.5", fitPoints, "-2.5"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string part = PolylineEntityPart(row.drawing);
+    const size_t at = part.find("\r\n38\r\n");
+    if (row.elevation == nullptr) {
+      EXPECT_EQ(at, std::string::npos) << part;
+    } else {
+      // After the constant width, where DXF has it.
+      EXPECT_NE(part.find("\r\n43\r\n0.0\r\n38\r\n" + std::string(row.elevation) + "\r\n"),
+                std::string::npos)
+          << part;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessarin

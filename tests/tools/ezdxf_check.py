@@ -6,7 +6,10 @@ For each input, with the splines replaced, with them kept and with clean
 polylines (--clean), it checks that the conversion exits with 0, that ezdxf
 loads the output, that audit() reports no error the input did not already
 have, and that there is one new LWPOLYLINE per input SPLINE, on the spline's
-layer and with its owner. Clean polylines have no segment of length zero and
+layer and with its owner, and with every attribute the spline has (colour,
+true colour, colour name, line type and its scale, lineweight, visibility,
+transparency, paper space) and the spline's z as elevation where all its
+points share one. Clean polylines have no segment of length zero and
 no closed one repeats its first vertex.
 
 Usage: ezdxf_check.py CLI OUTDIR FILE_OR_FOLDER...
@@ -79,6 +82,23 @@ def written_polylines(source, target):
             if h is not None and h.upper().encode("ascii") not in known]
 
 
+ATTRIBUTES = ("layer", "color", "true_color", "color_name", "linetype", "ltscale", "lineweight",
+              "invisible", "transparency", "paperspace")
+
+
+def lost_attributes(spline, polyline):
+    """What of the spline the polyline does not carry."""
+    lost = [f"{name} {spline.dxf.get(name)!r} became {polyline.dxf.get(name)!r}"
+            for name in ATTRIBUTES
+            if spline.dxf.hasattr(name) and polyline.dxf.get(name) != spline.dxf.get(name)]
+    points = list(spline.control_points) or list(spline.fit_points)
+    heights = {p[2] for p in points}
+    elevation = heights.pop() if len(heights) == 1 else 0.0
+    if polyline.dxf.get("elevation", 0.0) != elevation:
+        lost.append(f"elevation {elevation} became {polyline.dxf.get('elevation', 0.0)}")
+    return lost
+
+
 def zero_length_segments(polyline):
     """Segments of a polyline whose two vertices coincide, closing one
     included."""
@@ -122,6 +142,8 @@ def check(cli, source, outdir, mode):
         if spline.dxf.hasattr("owner") and polyline.dxf.owner != spline.dxf.owner:
             problems.append(f"polyline {polyline.dxf.handle} owned by {polyline.dxf.owner}, "
                             f"spline by {spline.dxf.owner}")
+        for lost in lost_attributes(spline, polyline):
+            problems.append(f"polyline {polyline.dxf.handle}: {lost}")
         if clean and zero_length_segments(polyline):
             problems.append(f"clean polyline {polyline.dxf.handle} has "
                             f"{zero_length_segments(polyline)} zero-length segments")
