@@ -3,6 +3,7 @@
 // with the same arguments as the desktop program's batch mode.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -49,6 +50,7 @@ std::string Usage() {
          "\n"
          "Options: --help, --version; \"--\" ends the options.\n"
          "  --clean  one vertex per junction, no zero-length segment, no repeated first vertex\n"
+         "  --fit-points=search  fit-point splines by the random search; --seed N repeats one\n"
          "\n"
          "Exit status: 0 converted, 2 bad usage, 3 input cannot be opened,\n"
          "4 output cannot be created (or is the input), 5 read or write error,\n"
@@ -60,6 +62,7 @@ std::string Usage() {
 int main(int argc, char** argv) {
   std::vector<std::string> arguments;
   bool optionsEnded = false, clean = false;
+  tessarin::EngineOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (!optionsEnded && argument.size() > 1 && argument.substr(0, 2) == "--") {
@@ -70,6 +73,10 @@ int main(int argc, char** argv) {
         return 0;
       } else if (argument == "--clean") {
         clean = true;
+      } else if (argument == "--fit-points=search") {
+        options.fitPoints = tessarin::FitPointMethod::kSearch;
+      } else if (argument == "--seed" && i + 1 < argc) {
+        options.seed = std::strtoull(argv[++i], nullptr, 10);
       } else if (argument == "--version") {
         std::printf("tessarin-cli %s\n", tessarin::kVersion);
         return 0;
@@ -98,7 +105,7 @@ int main(int argc, char** argv) {
   try {
     const auto start = std::chrono::steady_clock::now();
     const tessarin::RunReport report =
-        tessarin::RunConversion(arguments[0], arguments[1], settings, host, cancel);
+        tessarin::RunConversion(arguments[0], arguments[1], settings, host, cancel, options);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     if (report.outcome == tessarin::RunOutcome::kCompleted) {
       std::printf("minpercent=%s\nmindeviation=%s\n", host.minpercent().c_str(),

@@ -50,6 +50,8 @@ void SplineEntity::Reset() {
   truecolor.reset();
   colorname.reset();
   transparency.reset();
+  startTangent.reset();
+  endTangent.reset();
   owner.reset();
   degree = 3;
   knots.clear();
@@ -103,6 +105,28 @@ GroupPair CaptureSpline(PairReader& reader, PairWriter* copyTo, const GroupPair&
         break;
       case 60:
         spline.visibility.emplace(value);
+        break;
+      case 12:
+        if (const auto x = ParseDxfDouble(value)) spline.startTangent = Tmypoi{*x, 0.0, 0.0, 1.0};
+        break;
+      case 22:
+        if (const auto y = ParseDxfDouble(value); y && spline.startTangent) {
+          spline.startTangent->y = *y;
+        }
+        break;
+      case 32:
+        if (const auto z = ParseDxfDouble(value); z && spline.startTangent) {
+          spline.startTangent->z = *z;
+        }
+        break;
+      case 13:
+        if (const auto x = ParseDxfDouble(value)) spline.endTangent = Tmypoi{*x, 0.0, 0.0, 1.0};
+        break;
+      case 23:
+        if (const auto y = ParseDxfDouble(value); y && spline.endTangent) spline.endTangent->y = *y;
+        break;
+      case 33:
+        if (const auto z = ParseDxfDouble(value); z && spline.endTangent) spline.endTangent->z = *z;
         break;
       case 370:
         spline.lineweight.emplace(value);

@@ -36,6 +36,8 @@ struct SplineEntity {
   std::optional<std::string> truecolor;     // code 420
   std::optional<std::string> colorname;     // code 430
   std::optional<std::string> transparency;  // code 440
+  std::optional<Tmypoi> startTangent;       // codes 12, 22, 32
+  std::optional<Tmypoi> endTangent;         // codes 13, 23, 33
 
   // Room for 1000 entries in each list; a run creates one entity and reuses it.
   SplineEntity();
@@ -49,7 +51,9 @@ struct SplineEntity {
   std::optional<double> elevation() const;
 
   // What the fit reads of it; valid while the entity is not changed.
-  SplineGeometry geometry() const { return SplineGeometry{degree, knots, ctrlpoints, fitpoints}; }
+  SplineGeometry geometry() const {
+    return SplineGeometry{degree, knots, ctrlpoints, fitpoints, startTangent, endTangent};
+  }
 };
 
 // Reads the groups of the entity that `start` opened into `spline`. With

@@ -11,6 +11,7 @@ _tessarin_cli() {
     for ((i = 1; i < COMP_CWORD; i++)); do
         if [[ $optionsEnded == 0 && ${COMP_WORDS[i]} == --* ]]; then
             [[ ${COMP_WORDS[i]} == -- ]] && optionsEnded=1
+            [[ ${COMP_WORDS[i]} == --seed ]] && i=$((i + 1))  # its number
             continue
         fi
         position=$((position + 1))
@@ -18,7 +19,7 @@ _tessarin_cli() {
     position=$((position + 1))
 
     if [[ $optionsEnded == 0 && $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--help --version --clean --' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '--help --version --clean --fit-points=search --seed --' -- "$cur")
         return
     fi
     case $position in

@@ -125,6 +125,26 @@ TEST_F(CliTest, CleanOptionWritesOneVertexPerJunction) {
   }
 }
 
+TEST_F(CliTest, FitPointSearchOnRequestRepeatsWithASeed) {
+  // Fit points only: the interpolated curve by default, the random search on
+  // request, the same search again with the same seed.
+  std::ofstream(Path("fit.dxf"), std::ios::binary)
+      << "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\nA\n11\n0\n21\n0\n11\n3\n21\n4\n11\n6\n21\n1\n"
+         "11\n9\n21\n5\n0\nENDSEC\n0\nEOF\n";
+  const auto convert = [this](std::vector<std::string> options) {
+    options.insert(options.end(), {Path("fit.dxf"), Path("out.dxf")});
+    const auto result = RunProcess(kCli, options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return ReadFile(Path("out.dxf"));
+  };
+  const std::string interpolated = convert({});
+  EXPECT_EQ(convert({}), interpolated);
+  const std::string searched = convert({"--fit-points=search", "--seed", "7"});
+  EXPECT_NE(searched, interpolated);
+  EXPECT_EQ(convert({"--seed", "7", "--fit-points=search"}), searched);
+  EXPECT_NE(convert({"--fit-points=search", "--seed", "8"}), searched);
+}
+
 // The failure table: each case ends with its exit status and its message on
 // stderr, nothing on stdout where it fails, and the folder keeps what it had. The
 // permission cases hold for an ordinary user; as root the program is
