@@ -176,8 +176,8 @@ TEST(FitPointCurve, ControlPointsAgreeWithEzdxf) {
       largest = std::max(largest, off / size);
     }
   }
-  std::printf("%zu fit-point sets, largest relative difference from ezdxf %.3g\n",
-              std::size(rows), largest);
+  std::printf("%zu fit-point sets, largest relative difference from ezdxf %.3g\n", std::size(rows),
+              largest);
 }
 
 // The curve of a fit-point spline is a pure function of its groups: runs
