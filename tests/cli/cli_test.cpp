@@ -21,6 +21,7 @@
 
 #include "failure_table.h"
 #include "process.h"
+#include "read_file.h"
 #include "unprivileged.h"
 
 namespace tessarin {
@@ -31,10 +32,7 @@ using testing::RunProcess;
 
 const std::string kCli = std::string(TESSARIN_BINARY_DIR) + "/tessarin-cli";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::ReadFile;
 
 class CliTest : public ::testing::Test {
  protected:

@@ -19,18 +19,14 @@
 
 #include "conversion_harness.h"
 #include "dxf_builder.h"
+#include "read_file.h"
 
 namespace tessarin {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using testing::ReadFile;
 
 // A Python interpreter that has numpy, scipy and ezdxf, or an empty string.
 std::string PythonWithScipy() {

@@ -14,6 +14,7 @@
 #include "conversion_harness.h"
 #include "dxf_builder.h"
 #include "random_curves.h"
+#include "read_file.h"
 
 namespace tessarin {
 namespace {
@@ -25,12 +26,7 @@ bool SameBits(double a, double b) {
   return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using testing::ReadFile;
 
 TEST(FitExactness, WholeConversionsOfTheTestFilesAsTheReference) {
   const SettingTexts defaults;

@@ -19,6 +19,7 @@
 #include "conversion_harness.h"
 #include "dxf_builder.h"
 #include "fit_point_interpolation.h"
+#include "read_file.h"
 #include "spline_entity.h"
 
 namespace tessarin {
@@ -26,12 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using testing::ReadFile;
 
 // A set of fit points as a wandering path: steps of 0.5 to 1.5 times
 // `scale`, each turning by up to 80 degrees from the one before.

@@ -7,13 +7,13 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "conversion_harness.h"
 #include "dxf_number.h"
+#include "read_file.h"
 
 namespace tessarin {
 namespace {
@@ -267,15 +267,12 @@ TEST(PolylineWriter, CleanPolylinesOfArcChains) {
 // of the arc that starts at each, and no segment of length zero; without the
 // option the output is the default's.
 TEST(PolylineWriter, CleanConversionsKeepTheArcsAndLoseTheRepeats) {
-  std::ifstream file(std::filesystem::path(TESSARIN_GOLDEN) / "shapes.dxf", std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
+  const std::string text = testing::ReadFile(std::filesystem::path(TESSARIN_GOLDEN) / "shapes.dxf");
   SettingTexts texts;
   const std::string standard =
-      testing::Convert(text.str(), texts, testing::Implementation::kEngine).output;
+      testing::Convert(text, texts, testing::Implementation::kEngine).output;
   texts.clean = true;
-  const std::string clean =
-      testing::Convert(text.str(), texts, testing::Implementation::kEngine).output;
+  const std::string clean = testing::Convert(text, texts, testing::Implementation::kEngine).output;
   const std::vector<Polyline> before = Polylines(standard), after = Polylines(clean);
   ASSERT_EQ(before.size(), 5u);
   ASSERT_EQ(after.size(), before.size());
