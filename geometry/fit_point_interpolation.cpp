@@ -106,10 +106,13 @@ std::array<double, kDegree + 1> BasisFunctions(const std::vector<double>& knots,
 // A square system whose row r has its non-zero entries in the columns
 // r - kLower .. r + kUpper, solved by Gaussian elimination with partial
 // pivoting. Each row keeps room for the fill-in that pivoting brings: up
-// to kLower further columns on the right.
+// to kLower further columns on the right. The rows of the interpolation
+// reach one column left and two right of the diagonal: fit point k's row
+// (row k + 1) holds N_k .. N_k+3 at its parameter, the knot where N_k+3
+// begins (so that one is 0), and a derivative row two neighbouring columns.
 class BandSystem {
  public:
-  static constexpr int kLower = kDegree, kUpper = kDegree;
+  static constexpr int kLower = 1, kUpper = 2;
 
   explicit BandSystem(int n) : n_(n), a_(static_cast<size_t>(n) * kWidth, 0.0), rhs_(n) {}
 
