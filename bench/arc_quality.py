@@ -209,7 +209,7 @@ def measure(files, tolerance, use_freecad):
     part = freecad_module() if use_freecad else None
     for path in files:
         for spline, polyline in spline_pairs(path):
-            degree, knots, controls, _, _ = sd.read_spline(spline)
+            degree, knots, controls = sd.read_spline(spline)[:3]
             if not controls or polyline is None:
                 continue
             t = usable_spline(degree, knots, controls)

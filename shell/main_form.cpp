@@ -294,7 +294,8 @@ SettingFields TMainForm::Fields() const {
           TestEd->text(),
           SplineTestEd->text(),
           LeaveSplineCheck->isChecked(),
-          OpenCheck->isChecked()};
+          OpenCheck->isChecked(),
+          CleanCheck->isChecked()};
 }
 
 void TMainForm::SetFields(const SettingFields& fields) {
@@ -304,6 +305,7 @@ void TMainForm::SetFields(const SettingFields& fields) {
   SplineTestEd->setText(fields.splinetests);
   LeaveSplineCheck->setChecked(fields.keepsplines);
   OpenCheck->setChecked(fields.openresult);
+  CleanCheck->setChecked(fields.clean);
 }
 
 ScreenFacts TMainForm::Screen() const {

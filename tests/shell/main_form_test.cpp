@@ -58,6 +58,7 @@ TEST_F(MainFormTest, FirstStartShowsTheDefinitionsDefaults) {
   EXPECT_EQ(form.SplineTestEd->text(), QStringLiteral("1000"));
   EXPECT_FALSE(form.LeaveSplineCheck->isChecked());
   EXPECT_FALSE(form.OpenCheck->isChecked());
+  EXPECT_FALSE(form.CleanCheck->isChecked());
   EXPECT_TRUE(form.Edit1->text().isEmpty());
   EXPECT_TRUE(form.Edit2->text().isEmpty());
   EXPECT_TRUE(form.Label1->text().isEmpty());
@@ -81,7 +82,7 @@ TEST_F(MainFormTest, FirstStartShowsTheDefinitionsDefaults) {
 
 TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
   TMainForm& form = Show();
-  EXPECT_EQ(form.centralWidget()->size(), QSize(635, 268));
+  EXPECT_EQ(form.centralWidget()->size(), QSize(635, 291));
   // Fixed border: the window cannot be resized.
   EXPECT_EQ(form.minimumSize(), form.maximumSize());
   EXPECT_EQ(form.size(), form.minimumSize());
@@ -111,6 +112,7 @@ TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
       {form.SplineTestEd, {255, 185, 70, 21}},
       {form.LeaveSplineCheck, {10, 224, 535, 17}},
       {form.OpenCheck, {8, 247, 534, 17}},
+      {form.CleanCheck, {8, 270, 534, 17}},
   };
   for (const Placement& placement : placements) {
     SCOPED_TRACE(placement.control->objectName().toStdString());
@@ -158,8 +160,8 @@ TEST_F(MainFormTest, FocusMovesInTheDefinitionsOrder) {
                                 QStringLiteral("LeaveSplineCheck"), QStringLiteral("AbwEd"),
                                 QStringLiteral("AbwEinhED"), QStringLiteral("TestEd"),
                                 QStringLiteral("SplineTestEd"), QStringLiteral("OpenCheck"),
-                                QStringLiteral("ResetBtn"), QStringLiteral("Edit1"),
-                                QStringLiteral("Edit2")}));
+                                QStringLiteral("CleanCheck"), QStringLiteral("ResetBtn"),
+                                QStringLiteral("Edit1"), QStringLiteral("Edit2")}));
 }
 
 TEST_F(MainFormTest, ResetRestoresOnlyTheFourNumbers) {
