@@ -90,7 +90,7 @@ std::optional<int64_t> SmoothFitter::Fit(const WorkingCurve& curve, FitObserver&
   pending_.reset();
   for (const SmoothStretch& stretch : curve_.stretches()) {
     FitStretch(stretch);
-    if (stopped_) break;
+    if (stopped_) return arcs_;  // the arc held back is not sent after the stop
   }
   Flush();
   return arcs_;
@@ -165,6 +165,7 @@ void SmoothFitter::FitStretch(const SmoothStretch& stretch) {
           point_ = curve_.Evaluate(forced, after).point;
           tangent_ = curve_.Tangent(forced, after, true);
         }
+        reach = forced - a;
         a = forced;
         continue;
       }

@@ -19,6 +19,7 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -153,6 +154,8 @@ class TMainForm : public QMainWindow {
   QCheckBox* LeaveSplineCheck;
   QCheckBox* OpenCheck;
   QCheckBox* CleanCheck;
+  QLabel* MethodLabel;
+  QComboBox* MethodCombo;  // item 0 three points, 1 smooth
   FileDialogSettings* OpenDialog1;
   FileDialogSettings* SaveDialog1;
   QMenu* Sprache1;

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +29,7 @@ namespace tessarin {
 namespace {
 
 constexpr int kClientWidth = 635;
-constexpr int kClientHeight = 291;
+constexpr int kClientHeight = 318;
 // Edit1 and Edit2: red 240, green 202, blue 166.
 constexpr QColor kResultFieldColour(240, 202, 166);
 
@@ -36,7 +37,8 @@ constexpr QColor kResultFieldColour(240, 202, 166);
 // control that is made.
 using ControlMember =
     std::variant<QWidget * TMainForm::*, QPushButton * TMainForm::*, QProgressBar * TMainForm::*,
-                 QLabel * TMainForm::*, QLineEdit * TMainForm::*, QCheckBox * TMainForm::*>;
+                 QLabel * TMainForm::*, QLineEdit * TMainForm::*, QCheckBox * TMainForm::*,
+                 QComboBox * TMainForm::*>;
 
 enum class Parent { kClientArea, kPanel1 };
 
@@ -89,6 +91,9 @@ const ControlDefinition kControls[] = {
      u"Öffne DXF Datei nach der Konvertierung"},
     {&TMainForm::CleanCheck, "CleanCheck", Parent::kClientArea, 8, 270, 534, 17,
      u"Saubere Polylinien: ein Punkt je Übergang, keine Segmente der Länge null"},
+    {&TMainForm::MethodLabel, "MethodLabel", Parent::kClientArea, 8, 296, 245, 0,
+     u"Methode der Bogenanpassung:"},
+    {&TMainForm::MethodCombo, "MethodCombo", Parent::kClientArea, 255, 293, 180, 21, nullptr},
 };
 
 struct LanguageItem {
@@ -113,7 +118,8 @@ QString Text16(const char16_t* text) {
 template <typename Widget>
 Widget* CreateControl(const ControlDefinition& definition, QWidget* parent) {
   Widget* widget;
-  if constexpr (std::is_same_v<Widget, QWidget> || std::is_same_v<Widget, QProgressBar>) {
+  if constexpr (std::is_same_v<Widget, QWidget> || std::is_same_v<Widget, QProgressBar> ||
+                std::is_same_v<Widget, QComboBox>) {
     widget = new Widget(parent);
   } else {
     widget = new Widget(Text16(definition.text), parent);
@@ -164,7 +170,11 @@ void TMainForm::CreateControls() {
         definition.member);
   }
 
-  // The four numbers start at the run's defaults.
+  // Its items in the order of FitMethod.
+  MethodCombo->addItem(QString::fromUtf16(u"Drei Punkte je Bogen"));
+  MethodCombo->addItem(QString::fromUtf16(u"Glatt: tangentenstetige Bögen"));
+
+  // The fields start at the run's defaults.
   SetFields(SettingFields{});
 
   // What single controls have beyond their kind.
@@ -188,8 +198,9 @@ void TMainForm::CreateControls() {
   Label7->setWordWrap(true);
   Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  QWidget* focusOrder[] = {KonvertBtn,   CancelBtn, LeaveSplineCheck, AbwEd,    AbwEinhED, TestEd,
-                           SplineTestEd, OpenCheck, CleanCheck,       ResetBtn, Edit1,     Edit2};
+  QWidget* focusOrder[] = {
+      KonvertBtn, CancelBtn,  LeaveSplineCheck, AbwEd,    AbwEinhED, TestEd, SplineTestEd,
+      OpenCheck,  CleanCheck, MethodCombo,      ResetBtn, Edit1,     Edit2};
   for (size_t i = 0; i + 1 < std::size(focusOrder); ++i) {
     setTabOrder(focusOrder[i], focusOrder[i + 1]);
   }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -59,6 +60,8 @@ TEST_F(MainFormTest, FirstStartShowsTheDefinitionsDefaults) {
   EXPECT_FALSE(form.LeaveSplineCheck->isChecked());
   EXPECT_FALSE(form.OpenCheck->isChecked());
   EXPECT_FALSE(form.CleanCheck->isChecked());
+  EXPECT_EQ(form.MethodCombo->currentIndex(), 0);  // three points
+  EXPECT_EQ(form.MethodCombo->count(), 2);
   EXPECT_TRUE(form.Edit1->text().isEmpty());
   EXPECT_TRUE(form.Edit2->text().isEmpty());
   EXPECT_TRUE(form.Label1->text().isEmpty());
@@ -113,6 +116,8 @@ TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
       {form.LeaveSplineCheck, {10, 224, 535, 17}},
       {form.OpenCheck, {8, 247, 534, 17}},
       {form.CleanCheck, {8, 270, 534, 17}},
+      {form.MethodLabel, {8, 296, 0, 0}},
+      {form.MethodCombo, {255, 293, 180, 21}},
   };
   for (const Placement& placement : placements) {
     SCOPED_TRACE(placement.control->objectName().toStdString());
@@ -160,8 +165,9 @@ TEST_F(MainFormTest, FocusMovesInTheDefinitionsOrder) {
                                 QStringLiteral("LeaveSplineCheck"), QStringLiteral("AbwEd"),
                                 QStringLiteral("AbwEinhED"), QStringLiteral("TestEd"),
                                 QStringLiteral("SplineTestEd"), QStringLiteral("OpenCheck"),
-                                QStringLiteral("CleanCheck"), QStringLiteral("ResetBtn"),
-                                QStringLiteral("Edit1"), QStringLiteral("Edit2")}));
+                                QStringLiteral("CleanCheck"), QStringLiteral("MethodCombo"),
+                                QStringLiteral("ResetBtn"), QStringLiteral("Edit1"),
+                                QStringLiteral("Edit2")}));
 }
 
 TEST_F(MainFormTest, ResetRestoresOnlyTheFourNumbers) {
