@@ -63,6 +63,15 @@ class CorpusDistance : public ::testing::TestWithParam<FitMethod> {
   void ConvertAndMeasure(const fs::path& folder, const std::string& label);
 };
 
+}  // namespace
+
+// gtest prints the parameter by this name.
+void PrintTo(FitMethod method, std::ostream* out) {
+  *out << (method == FitMethod::kSmooth ? "smooth" : "three-point");
+}
+
+namespace {
+
 std::string MethodName(const ::testing::TestParamInfo<FitMethod>& info) {
   return info.param == FitMethod::kSmooth ? "Smooth" : "ThreePoint";
 }

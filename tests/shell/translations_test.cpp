@@ -124,6 +124,9 @@ const QStringList kFirstStartLearns{
     QStringLiteral("Deutsch"),
     QStringLiteral("Sprache"),
     QStringLiteral("DXF-Dateien (*.dxf)|*.dxf"),
+    QStringLiteral("Drei Punkte je Bogen"),
+    QStringLiteral("Glatt: tangentenstetige Bögen"),
+    QStringLiteral("Methode der Bogenanpassung:"),
     QStringLiteral("Saubere Polylinien: ein Punkt je Übergang, keine Segmente der Länge null"),
     QStringLiteral("Öffne DXF Datei nach der Konvertierung"),
     QStringLiteral("Spline Kurven zusätzlich erhalten lassen, um das Ergebnis vergleichen zu "
