@@ -8,7 +8,8 @@ RESULT    ?= $(BUILD)/examples/bracket-arcs.dxf
 
 # Debian packages the build and the tests need.
 PACKAGES  := cmake make g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev librsvg2-bin \
-             python3 python3-ezdxf python3-scipy clang-format
+             python3 python3-ezdxf python3-scipy clang-format qt6-translations-l10n \
+             xvfb openbox xdotool x11-utils
 # And those the Debian package and its test need.
 PACKAGE_TOOLS := dpkg-dev lintian desktop-file-utils appstream man-db bash-completion
 

@@ -15,9 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 #include <string>
 
 #include "about_box.h"
@@ -35,6 +35,19 @@
 namespace tessarin {
 
 namespace {
+
+std::vector<QRect> AvailableScreenAreas() {
+  std::vector<QRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    areas.push_back(screen->availableGeometry());
+  }
+  return areas;
+}
+
+QRect PrimaryScreenArea() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect();
+}
 
 int ScreenPixelsPerInch(const QWidget& window) {
   const QScreen* screen = window.screen();
@@ -102,9 +115,13 @@ void TMainForm::SetSecondaryWindows(TAboutBox* aboutBox, TTranslateForm* transla
   translateForm_ = translateForm;
 }
 
-void TMainForm::showEvent(QShowEvent* event) {
-  // A window coming back from the task bar is no new showing.
-  if (!event->spontaneous()) {
+void TMainForm::setVisible(bool visible) {
+  if (visible && !isVisible()) {
+    // A showing. Its steps run before the window is created: a position
+    // given then is that of the frame, which the window manager puts there
+    // (given to a created window that has not been shown yet, it would be
+    // the client area's, and the window would move by its title bar at every
+    // start).
     if (showingPrepared_) {
       showingPrepared_ = false;
     } else {
@@ -115,7 +132,7 @@ void TMainForm::showEvent(QShowEvent* event) {
       QTimer::singleShot(0, this, &QWidget::showMinimized);
     }
   }
-  QMainWindow::showEvent(event);
+  QMainWindow::setVisible(visible);
 }
 
 void TMainForm::PrepareShowing() {
@@ -123,13 +140,23 @@ void TMainForm::PrepareShowing() {
   // Centred also when the window is never shown (batch mode), so that the
   // position stored at the end is a sensible one.
   if (centred_) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());
-    }
+    move(OntoScreens(QRect(QPoint(), NormalFrame().size()), {}, PrimaryScreenArea()).topLeft());
   }
   FormShow();
+}
+
+QMargins TMainForm::FrameMargins() const {
+  const QWindow* window = windowHandle();
+  return window != nullptr ? window->frameMargins() : QMargins();
+}
+
+QRect TMainForm::NormalFrame() const {
+  // A window not shown has no frame yet: it stands where it was moved.
+  if (!isVisible()) return frameGeometry();
+  // Asked of the window system each time: the widget's own idea of its frame
+  // may date from before the window manager put one around it.
+  const bool normal = !(isMaximized() || isMinimized()) || normalGeometry().isEmpty();
+  return (normal ? geometry() : normalGeometry()).marginsAdded(FrameMargins());
 }
 
 void TMainForm::ShowPrepared() {
@@ -298,7 +325,7 @@ void TMainForm::RestoreWindowState() {
   stateRestored_ = true;
   const WindowStateStore store(programName_);
   // The stored rectangle is that of the frame in screen pixels.
-  const Placement current{placementFlags_, minPosition_, maxPosition_, frameGeometry()};
+  const Placement current{placementFlags_, minPosition_, maxPosition_, NormalFrame()};
   const std::optional<RestoredState> state = ReadWindowState(store, current, Fields(), Screen());
   if (!state) return;
   if (state->placement) {
@@ -306,7 +333,8 @@ void TMainForm::RestoreWindowState() {
     placementFlags_ = state->placement->flags;
     minPosition_ = state->placement->minPosition;
     maxPosition_ = state->placement->maxPosition;
-    move(state->placement->frame.topLeft());
+    move(OntoScreens(state->placement->frame, AvailableScreenAreas(), PrimaryScreenArea())
+             .topLeft());
   }
   const Qt::WindowStates normal = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
   switch (state->show) {
@@ -332,12 +360,7 @@ void TMainForm::SaveWindowState(bool visible) {
                          : isMaximized() ? ShowState::kMaximized
                                          : ShowState::kNormal;
   // The normal rectangle, also while the window is maximized or minimized.
-  QPoint topLeft = pos();
-  if ((isMaximized() || isMinimized()) && !normalGeometry().isEmpty()) {
-    topLeft = normalGeometry().topLeft() - (geometry().topLeft() - pos());
-  }
-  const Placement placement{placementFlags_, minPosition_, maxPosition_,
-                            QRect(topLeft, frameGeometry().size())};
+  const Placement placement{placementFlags_, minPosition_, maxPosition_, NormalFrame()};
   WindowStateStore store(programName_);
   WriteWindowState(store, placement, show, visible, Fields(), Screen());
   store.Sync();

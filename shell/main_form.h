@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -159,7 +161,8 @@ class TMainForm : public QMainWindow {
   QAction* ber1;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  // A showing restores the stored state and runs FormShow first.
+  void setVisible(bool visible) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -170,6 +173,10 @@ class TMainForm : public QMainWindow {
   void TickLanguageItem(int code);
   void CloseIfPending();
   ScreenFacts Screen() const;
+  // The window manager's frame around the window; none before it is shown.
+  QMargins FrameMargins() const;
+  // The frame's rectangle in the normal show state, in screen pixels.
+  QRect NormalFrame() const;
 
   QStringList arguments_;
   Dialogs& dialogs_;

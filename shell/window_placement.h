@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 #include <optional>
+#include <vector>
 
 #include "setting_fields.h"
 
@@ -58,6 +59,14 @@ std::optional<RestoredState> ReadWindowState(const StoredValues& store, const Pl
 // read back.
 void WriteWindowState(StoredValues& store, const Placement& placement, ShowState show, bool visible,
                       const SettingFields& fields, const ScreenFacts& screen);
+
+// Where a window's frame goes when it is to stand at `frame`: there, when
+// more than half of it lies on the screens' available areas (`available`)
+// and its top edge, where the title bar is, on one of them; otherwise centred
+// in the primary screen's available area (`primary`), or at that area's
+// top-left corner where the frame is larger. A position stored on a larger or
+// removed monitor, or at another scale factor, so stays reachable.
+QRect OntoScreens(const QRect& frame, const std::vector<QRect>& available, const QRect& primary);
 
 // A stored "ShowCmd": 2, 6 and 7 minimized, 3 maximized, everything else
 // normal.

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "about_box.h"
 #include "message_catalogue.h"
@@ -73,10 +74,12 @@ TEST_F(MainFormTest, FirstStartShowsTheDefinitionsDefaults) {
   EXPECT_EQ(CheckedLanguageItems(form), 1);
   EXPECT_TRUE(dialogs_.messages.empty());
   EXPECT_TRUE(form.isfirsttime());
-  // Centred on the screen.
+  // Centred on the screen; the frame, unknown until the window has been
+  // shown, may put it off by the frame's width.
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_LE(std::abs(form.frameGeometry().center().x() - screen.center().x()), 1);
-  EXPECT_LE(std::abs(form.frameGeometry().center().y() - screen.center().y()), 1);
+  const QMargins frame = form.windowHandle()->frameMargins();
+  EXPECT_LE(std::abs(form.frameGeometry().center().x() - screen.center().x()), frame.left() + 1);
+  EXPECT_LE(std::abs(form.frameGeometry().center().y() - screen.center().y()), frame.top() + 1);
 }
 
 TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
