@@ -74,6 +74,9 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
           &QAbstractSlider::setValue);
   connect(fixedView_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
           &QAbstractSlider::setValue);
+  // A row made higher or lower (by its text, or by the user) is so in both.
+  connect(verticalHeader(), &QHeaderView::sectionResized, this,
+          [this](int row, int, int height) { fixedView_->setRowHeight(row, height); });
   connect(horizontalHeader(), &QHeaderView::sectionResized, this,
           [this](int column, int, int width) {
             fixedView_->setColumnWidth(column, width);
@@ -93,8 +96,11 @@ void TStringGrid::setFixedCols(int count) {
     fixedView_->setColumnWidth(column, columnWidth(column));
     fixedView_->setColumnHidden(column, column >= fixedCols_);
   }
-  fixedView_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+  for (int row = 0; row < rowCount(); ++row) {
+    if (fixedView_->rowHeight(row) != rowHeight(row)) fixedView_->setRowHeight(row, rowHeight(row));
+  }
   PlaceFixedView();
+  fixedView_->verticalScrollBar()->setValue(verticalScrollBar()->value());
   fixedView_->show();
   // A cell of a scrolling column that is current stays in sight.
   if (currentIndex().isValid()) scrollTo(currentIndex());

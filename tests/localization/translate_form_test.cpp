@@ -295,6 +295,39 @@ TEST_F(TranslateFormTest, EscapeAndTheButtonDeleteTooButNeitherTheHeadingNorTheK
   EXPECT_EQ(FileKeys()[0], QStringLiteral("intrag 4"));
 }
 
+// The fixed view shows German and English beside the other columns of the
+// same rows wherever the grid is scrolled to, whatever the height of a row.
+TEST_F(TranslateFormTest, FixedColumnsScrollUpAndDownWithTheGridAndKeepItsRowHeights) {
+  Open(300);
+  form_->setFont(QFont(QStringLiteral("Sans"), 8));
+  form_->show();
+  grid().verticalScrollBar()->setValue(grid().verticalScrollBar()->maximum());
+  form_->FixedColCheck->click();
+  QTableView& fixed = *grid().fixedView();
+  ASSERT_TRUE(fixed.isVisible());
+  const auto level = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const int top = grid().rowAt(0);
+    EXPECT_EQ(fixed.rowAt(0), top);
+    EXPECT_EQ(fixed.rowViewportPosition(top + 3), grid().rowViewportPosition(top + 3));
+  };
+  level("ticked at the end");
+  form_->setFont(QFont(QStringLiteral("Sans"), 14));
+  grid().verticalScrollBar()->setValue(grid().verticalScrollBar()->maximum());
+  level("a larger font, scrolled to the end");
+  grid().setRowHeight(5, 3 * grid().rowHeight(4));
+  grid().verticalScrollBar()->setValue(3);
+  level("a taller row above");
+  grid().setCurrentCell(299, 4);
+  QTest::keyClick(&grid(), Qt::Key_PageUp);
+  level("page up from the last row");
+  form_->resize(form_->width(), form_->height() + 200);
+  grid().verticalScrollBar()->setValue(grid().verticalScrollBar()->maximum());
+  level("a taller window scrolled to the end");
+  form_->resize(form_->width(), form_->height() - 300);
+  level("a lower window");
+}
+
 TEST_F(TranslateFormTest, FixedColumnsStayInViewAndCannotBeEditedWhileChecked) {
   Open(20);
   form_->setFont(QFont(QStringLiteral("Sans"), 14));
