@@ -9,15 +9,23 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
+#include <QUrl>
 #include <QWindow>
+#include <array>
 #include <string>
 
 #include "about_box.h"
@@ -26,6 +34,8 @@
 #include "conversion_run.h"
 #include "data_folder.h"
 #include "dialogs.h"
+#include "dxf_number.h"
+#include "file_dialog_settings.h"
 #include "interface_translation.h"
 #include "message_catalogue.h"
 #include "options_file.h"
@@ -57,6 +67,17 @@ int ScreenPixelsPerInch(const QWidget& window) {
 
 }  // namespace
 
+QString DroppedDrawing(const QMimeData& data) {
+  for (const QUrl& url : data.urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString file = url.toLocalFile();
+    if (file.endsWith(QStringLiteral(".dxf"), Qt::CaseInsensitive) && QFileInfo(file).isFile()) {
+      return file;
+    }
+  }
+  return {};
+}
+
 QString ProgramFolder(const QString& argument0) {
   QString file = argument0;
   const bool hasFolder = file.contains(QLatin1Char('/'))
@@ -86,8 +107,12 @@ TMainForm::TMainForm(const QStringList& arguments, Dialogs& dialogs, QWidget* pa
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Morlen Tessarin 1.0"));
   setWindowIcon(QIcon(ConvertPicture(32)));
+  qtTexts_ = new QTranslator(this);
   CreateControls();
   CreateMenus();
+  for (QLineEdit* field : {AbwEd, AbwEinhED, TestEd, SplineTestEd}) {
+    connect(field, &QLineEdit::textChanged, this, &TMainForm::MarkSettingFields);
+  }
   // Fixed border: the window keeps the size of its client area and menu bar.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   layout()->activate();  // takes that size now, not at the first showing
@@ -113,6 +138,7 @@ void TMainForm::FormCreate() {
 void TMainForm::SetSecondaryWindows(TAboutBox* aboutBox, TTranslateForm* translateForm) {
   aboutBox_ = aboutBox;
   translateForm_ = translateForm;
+  if (aboutBox_ != nullptr) aboutBox_->onHelp = [this] { OpenGuide(); };
 }
 
 void TMainForm::setVisible(bool visible) {
@@ -173,6 +199,8 @@ void TMainForm::FormShow() {
   if (languagesetto_ != 0) TranslateComponents(QCoreApplication::instance(), store_);
   QCoreApplication::setApplicationName(QString::fromStdU16String(
       store_.TranslateText(QCoreApplication::applicationName().toStdU16String())));
+  FinishTexts();
+  LoadQtTexts(languagesetto_);
 
   const qsizetype count = arguments_.size() - 1;
   if (count < 2) return;
@@ -190,14 +218,37 @@ RunReport TMainForm::KonvertDXF(const QString& input, const QString& output,
 
 std::optional<RunReport> TMainForm::GuardedRun(const QString& input, const QString& output,
                                                const ConversionSettings& settings) {
+  std::optional<RunReport> report;
   try {
-    return KonvertDXF(input, output, settings);
+    report = KonvertDXF(input, output, settings);
   } catch (const std::exception& error) {
     SetRunning(false);
     dialogs_.ShowMessage(this, MessageIcon::kError, QString::fromLocal8Bit(error.what()),
                          QString());
     return std::nullopt;
   }
+  if (report->outcome == RunOutcome::kCompleted) ShowRunSummary(*report);
+  return report;
+}
+
+void TMainForm::ShowRunSummary(const RunReport& report) {
+  const auto message = [this](int number) {
+    return QString::fromStdU16String(MessageText(number, store_));
+  };
+  QStringList parts{message(kMsgRunCounts).arg(report.splines).arg(report.arcs)};
+  // The values a run took where a field's text is no number.
+  const SettingTexts texts = TextsOf(Fields());
+  if (!IsSettingNumber(texts.maxpercent) || !IsSettingNumber(texts.maxunits) ||
+      !IsSettingNumber(texts.arctests) || !IsSettingNumber(texts.splinetests)) {
+    const ConversionSettings used = ParseSettings(texts);
+    parts.append(message(kMsgValuesUsed) + QLatin1Char(' ') +
+                 QStringLiteral("%1 %, %2, %3, %4")
+                     .arg(QString::fromStdString(FloatToDXF(used.maxpercent)),
+                          QString::fromStdString(FloatToDXF(used.maxunits)))
+                     .arg(used.arctests)
+                     .arg(used.splinetests));
+  }
+  host_.AddToStatus(parts);
 }
 
 void TMainForm::SetRunning(bool running) {
@@ -208,12 +259,130 @@ void TMainForm::SetRunning(bool running) {
 
 void TMainForm::KonvertBtnClick() {
   if (running_) return;
+  // Until a file has been chosen in this use, the dialog starts in the
+  // folder of the last one converted.
+  OpenDialog1->setInitialDir(lastFolder_);
   const QString input = dialogs_.GetOpenFileName(this, *OpenDialog1);
   if (input.isEmpty()) return;
   const QString output = dialogs_.GetSaveFileName(this, *SaveDialog1);
   if (output.isEmpty()) return;
+  Run(input, output);
+}
+
+void TMainForm::ConvertFile(const QString& input) {
+  if (running_) return;
+  const QFileInfo file(input);
+  SaveDialog1->setFileName(QDir::toNativeSeparators(
+      file.dir().filePath(file.completeBaseName() + QStringLiteral("-arcs.dxf"))));
+  const QString output = dialogs_.GetSaveFileName(this, *SaveDialog1);
+  if (output.isEmpty()) return;
+  OpenDialog1->setFileName(input);
+  Run(input, output);
+}
+
+void TMainForm::Run(const QString& input, const QString& output) {
+  RememberFile(recentFiles_, input);
+  lastFolder_ = QDir::toNativeSeparators(QFileInfo(input).absolutePath());
   GuardedRun(input, output, ParseSettings(TextsOf(Fields())));
   CloseIfPending();
+}
+
+void TMainForm::RebuildRecentMenu() {
+  for (QAction* action : Zuletzt1->actions()) {
+    Zuletzt1->removeAction(action);
+    delete action;
+  }
+  int number = 0;
+  for (const QString& file : recentFiles_) {
+    QString text = file;
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* action = Zuletzt1->addAction(QStringLiteral("&%1 %2").arg(++number).arg(text));
+    connect(action, &QAction::triggered, this, [this, file] { ConvertFile(file); });
+  }
+  Zuletzt1->menuAction()->setEnabled(!recentFiles_.isEmpty());
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (!running_ && !DroppedDrawing(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  const QString input = DroppedDrawing(*event->mimeData());
+  if (running_ || input.isEmpty()) return;
+  event->acceptProposedAction();
+  // The run starts once the drop has ended, so that the program the file
+  // came from is not kept waiting for the save dialog.
+  QTimer::singleShot(0, this, [this, input] { ConvertFile(input); });
+}
+
+bool TMainForm::OpenDocument(const QString& path) {
+  const auto message = [this](int number) {
+    return QString::fromStdU16String(MessageText(number, store_));
+  };
+  QString reason;
+  if (!QFileInfo::exists(path)) {
+    reason = message(kMsgNoFile);
+  } else if (!dialogs_.OpenUrl(QUrl::fromLocalFile(path))) {
+    reason = message(kMsgNoProgram);
+  } else {
+    return true;
+  }
+  dialogs_.ShowMessage(this, MessageIcon::kError,
+                       message(kMsgNotOpened) + QLatin1Char(' ') + QDir::toNativeSeparators(path) +
+                           QLatin1Char('\n') + reason,
+                       QString());
+  return false;
+}
+
+void TMainForm::OpenGuide() {
+  OpenDocument(aboutBox_ != nullptr ? aboutBox_->guide()
+                                    : ShippedFile(progpath_, QString::fromUtf16(kUserGuideName)));
+}
+
+void TMainForm::ShowResult(QLineEdit* field, const QString& text) {
+  field->setText(text);
+  // A long number shows its first digits, and whole in the tooltip.
+  field->setCursorPosition(0);
+  const QString hint = hints_.value(field);
+  field->setToolTip(text.isEmpty() ? hint : hint + QLatin1Char('\n') + text);
+}
+
+void TMainForm::MarkSettingFields() {
+  const SettingTexts texts = TextsOf(Fields());
+  const ConversionSettings used = ParseSettings(texts);
+  const struct {
+    QLineEdit* field;
+    const std::string& text;
+    QString value;
+  } fields[] = {
+      {AbwEd, texts.maxpercent, QString::fromStdString(FloatToDXF(used.maxpercent))},
+      {AbwEinhED, texts.maxunits, QString::fromStdString(FloatToDXF(used.maxunits))},
+      {TestEd, texts.arctests, QString::number(used.arctests)},
+      {SplineTestEd, texts.splinetests, QString::number(used.splinetests)},
+  };
+  for (const auto& [field, text, value] : fields) {
+    const QString hint = hints_.value(field);
+    if (IsSettingNumber(text)) {
+      field->setStyleSheet(QString());
+      field->setToolTip(hint);
+    } else {
+      field->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid red; }"));
+      const QString note = QString::fromStdU16String(MessageText(kMsgNoNumber, store_)).arg(value);
+      field->setToolTip(hint.isEmpty() ? note : hint + QLatin1Char('\n') + note);
+    }
+  }
+}
+
+void TMainForm::LoadQtTexts(int code) {
+  // The locales of the language codes; Portuguese as the table writes it.
+  static constexpr std::array<const char*, kLanguageCount> kLocales{"de", "en", "fr",   "nl",
+                                                                    "it", "es", "pt_BR"};
+  QCoreApplication::removeTranslator(qtTexts_);
+  if (code < 0 || code >= kLanguageCount) return;
+  if (qtTexts_->load(QStringLiteral("qtbase_") + QLatin1String(kLocales[static_cast<size_t>(code)]),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(qtTexts_);
+  }
 }
 
 void TMainForm::CancelBtnClick() { cancel_.Request(); }
@@ -234,8 +403,8 @@ void TMainForm::bersetzen1Click() {
   // However the editor was closed: its changes reach the windows at the
   // next start only.
   dialogs_.ShowMessage(this, MessageIcon::kInformation,
-                       QString::fromStdU16String(MessageText(1, store_)),
-                       QString::fromStdU16String(MessageText(2, store_)));
+                       QString::fromStdU16String(MessageText(kMsgRestart, store_)),
+                       QString::fromStdU16String(MessageText(kMsgTranslateCaption, store_)));
 }
 
 void TMainForm::ber1Click() {
@@ -246,11 +415,12 @@ void TMainForm::LanguageItemClick(int code) {
   if (dontchlang_) return;
   languageItems[static_cast<size_t>(code)]->setChecked(true);
   store_.SetLanguage(code);
+  LoadQtTexts(code);
   // The notice comes in the language just chosen; the windows follow at the
   // next start.
   dialogs_.ShowMessage(this, MessageIcon::kInformation,
-                       QString::fromStdU16String(MessageText(1, store_)),
-                       QString::fromStdU16String(MessageText(2, store_)));
+                       QString::fromStdU16String(MessageText(kMsgRestart, store_)),
+                       QString::fromStdU16String(MessageText(kMsgLanguageCaption, store_)));
 }
 
 void TMainForm::TickLanguageItem(int code) {
@@ -324,6 +494,8 @@ void TMainForm::RestoreWindowState() {
   stateSaved_ = false;
   stateRestored_ = true;
   const WindowStateStore store(programName_);
+  ReadRecentFiles(store, recentFiles_, lastFolder_);
+  Zuletzt1->menuAction()->setEnabled(!recentFiles_.isEmpty());
   // The stored rectangle is that of the frame in screen pixels.
   const Placement current{placementFlags_, minPosition_, maxPosition_, NormalFrame()};
   const std::optional<RestoredState> state = ReadWindowState(store, current, Fields(), Screen());
@@ -363,6 +535,7 @@ void TMainForm::SaveWindowState(bool visible) {
   const Placement placement{placementFlags_, minPosition_, maxPosition_, NormalFrame()};
   WindowStateStore store(programName_);
   WriteWindowState(store, placement, show, visible, Fields(), Screen());
+  WriteRecentFiles(store, recentFiles_, lastFolder_);
   store.Sync();
   stateSaved_ = true;
 }

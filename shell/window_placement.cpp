@@ -110,6 +110,29 @@ QRect OntoScreens(const QRect& frame, const std::vector<QRect>& available, const
       frame.size());
 }
 
+void RememberFile(QStringList& files, const QString& file) {
+  files.removeAll(file);
+  files.prepend(file);
+  while (files.size() > kRecentFileCount) files.removeLast();
+}
+
+void ReadRecentFiles(const StoredValues& store, QStringList& files, QString& folder) {
+  files.clear();
+  for (int i = 1; i <= kRecentFileCount; ++i) {
+    const QString file =
+        store.Text(QString(names::kRecentFile) + QString::number(i)).value_or(QString());
+    if (!file.isEmpty() && !files.contains(file)) files.append(file);
+  }
+  folder = store.Text(names::kLastFolder).value_or(QString());
+}
+
+void WriteRecentFiles(StoredValues& store, const QStringList& files, const QString& folder) {
+  for (int i = 1; i <= kRecentFileCount; ++i) {
+    store.SetText(QString(names::kRecentFile) + QString::number(i), files.value(i - 1));
+  }
+  store.SetText(names::kLastFolder, folder);
+}
+
 ShowState ShowStateOf(int showCmd) {
   switch (showCmd) {
     case 2:

@@ -15,12 +15,14 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include "about_box.h"
+#include "accelerators.h"
 #include "message_catalogue.h"
 #include "shell_fixture.h"
 #include "translate_form.h"
@@ -142,12 +144,13 @@ TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
   EXPECT_EQ(form.KonvertBtn->iconSize(), QSize(24, 24));
   for (QPushButton* button : {form.KonvertBtn, form.CancelBtn, form.ResetBtn}) {
     EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
+    // No default button, but Return presses the one that has the focus.
     EXPECT_FALSE(button->isDefault());
-    EXPECT_FALSE(button->autoDefault());
+    EXPECT_TRUE(button->autoDefault());
   }
 }
 
-TEST_F(MainFormTest, FocusMovesInTheDefinitionsOrder) {
+TEST_F(MainFormTest, TabGoesFromConvertThroughTheFieldsAndSwitchesToResetPassingTheResults) {
   TMainForm& form = Show();
   QStringList order;
   QWidget* widget = form.KonvertBtn;
@@ -158,11 +161,13 @@ TEST_F(MainFormTest, FocusMovesInTheDefinitionsOrder) {
     widget = widget->nextInFocusChain();
   } while (widget != form.KonvertBtn);
   EXPECT_EQ(order, (QStringList{QStringLiteral("KonvertBtn"), QStringLiteral("CancelBtn"),
-                                QStringLiteral("LeaveSplineCheck"), QStringLiteral("AbwEd"),
-                                QStringLiteral("AbwEinhED"), QStringLiteral("TestEd"),
-                                QStringLiteral("SplineTestEd"), QStringLiteral("OpenCheck"),
-                                QStringLiteral("ResetBtn"), QStringLiteral("Edit1"),
-                                QStringLiteral("Edit2")}));
+                                QStringLiteral("AbwEd"), QStringLiteral("AbwEinhED"),
+                                QStringLiteral("TestEd"), QStringLiteral("SplineTestEd"),
+                                QStringLiteral("LeaveSplineCheck"), QStringLiteral("OpenCheck"),
+                                QStringLiteral("ResetBtn")}));
+  // The result fields still take a click, to copy their numbers.
+  EXPECT_EQ(form.Edit1->focusPolicy(), Qt::ClickFocus);
+  EXPECT_EQ(form.Edit2->focusPolicy(), Qt::ClickFocus);
 }
 
 TEST_F(MainFormTest, ResetRestoresOnlyTheFourNumbers) {
@@ -228,15 +233,24 @@ TEST_F(MainFormTest, CompletedRunShowsTheTimeTheMinimaAndIdleButtons) {
 
   form.KonvertBtn->click();
 
-  // Both dialogs with one DXF filter and the default extension.
+  // Both dialogs with the DXF filter, one for all files, and the default
+  // extension.
   ASSERT_EQ(dialogs_.filters.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(dialogs_.filters[i], QStringLiteral("DXF-Dateien (*.dxf)|*.dxf"));
+    EXPECT_EQ(dialogs_.filters[i], QStringLiteral("DXF-Dateien (*.dxf)|*.dxf|Alle Dateien (*)|*"));
     EXPECT_EQ(dialogs_.extensions[i], QStringLiteral(".dxf"));
   }
-  EXPECT_TRUE(form.Label1->text().startsWith(QStringLiteral("Konvertierung beendet: ")))
-      << form.Label1->text().toStdString();
-  EXPECT_GT(form.Label1->text().size(), QStringLiteral("Konvertierung beendet: ").size());
+  // The time of day, then the spline and the arcs it became (two vertices
+  // each).
+  const QByteArray written = ReadBytes(output);
+  const QByteArray vertices = "AcDbPolyline\r\n90\r\n";
+  const qsizetype count = written.indexOf(vertices) + vertices.size();
+  const int arcs = written.mid(count, written.indexOf('\r', count) - count).trimmed().toInt() / 2;
+  ASSERT_GT(arcs, 0) << written.toStdString();
+  const QRegularExpression status(QStringLiteral("^Konvertierung beendet: \\S.* \u2013 Splines: 1, "
+                                                 "Kreisbögen: %1$")
+                                      .arg(arcs));
+  EXPECT_TRUE(status.match(form.Label1->text()).hasMatch()) << form.Label1->text().toStdString();
   EXPECT_EQ(form.ProgressBar1->value(), 0);
   EXPECT_FALSE(form.Edit1->text().isEmpty());
   EXPECT_FALSE(form.Edit2->text().isEmpty());
@@ -244,7 +258,6 @@ TEST_F(MainFormTest, CompletedRunShowsTheTimeTheMinimaAndIdleButtons) {
   EXPECT_FALSE(form.CancelBtn->isEnabled());
   EXPECT_TRUE(dialogs_.messages.empty());
   EXPECT_TRUE(dialogs_.opened.empty());  // OpenCheck is off
-  const QByteArray written = ReadBytes(output);
   EXPECT_TRUE(written.contains("LWPOLYLINE"));
   EXPECT_TRUE(written.contains("LINE\r\n5\r\n2A"));
   // Each dialog offers the name chosen in it last time.
@@ -414,22 +427,31 @@ TEST_F(MainFormTest, CancelDuringTheFitEndsTheOutputBeforeThatSpline) {
 
 TEST_F(MainFormTest, MenusHoldTheirItemsInOrder) {
   TMainForm& form = Show();
-  const QList<QAction*> menus = form.menuBar()->actions();
-  ASSERT_EQ(menus.size(), 2);
-  EXPECT_EQ(menus[0]->text(), QStringLiteral("Sprache"));
-  EXPECT_EQ(menus[1]->text(), QStringLiteral("Hilfe"));
-
-  QStringList language;
-  for (const QAction* item : form.Sprache1->actions()) {
-    language.append(item->isSeparator() ? QStringLiteral("-") : item->text());
-  }
-  EXPECT_EQ(language, (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English"),
-                                   QStringLiteral("Français"), QStringLiteral("Nederlands"),
-                                   QStringLiteral("Italian"), QStringLiteral("Spanish"),
-                                   QStringLiteral("Portuguese"), QStringLiteral("-"),
-                                   QStringLiteral("Übersetzen...")}));
-  ASSERT_EQ(form.Hilfe1->actions().size(), 1);
-  EXPECT_EQ(form.Hilfe1->actions()[0]->text(), QStringLiteral("Über..."));
+  // Each item as the user reads it, with its shortcut.
+  const auto items = [](const QList<QAction*>& actions) {
+    QStringList texts;
+    for (const QAction* item : actions) {
+      QString text = item->isSeparator() ? QStringLiteral("-") : WithoutAccelerator(item->text());
+      if (!item->shortcut().isEmpty()) text += QLatin1Char('\t') + item->shortcut().toString();
+      texts.append(text);
+    }
+    return texts;
+  };
+  EXPECT_EQ(
+      items(form.menuBar()->actions()),
+      (QStringList{QStringLiteral("Datei"), QStringLiteral("Sprache"), QStringLiteral("Hilfe")}));
+  EXPECT_EQ(items(form.Datei1->actions()),
+            (QStringList{QStringLiteral("DXF Datei konvertieren...\tCtrl+O"),
+                         QStringLiteral("Zuletzt konvertiert"), QStringLiteral("-"),
+                         QStringLiteral("Beenden\tCtrl+Q")}));
+  EXPECT_EQ(
+      items(form.Sprache1->actions()),
+      (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English"), QStringLiteral("Français"),
+                   QStringLiteral("Nederlands"), QStringLiteral("Italian"),
+                   QStringLiteral("Spanish"), QStringLiteral("Portuguese"), QStringLiteral("-"),
+                   QStringLiteral("Übersetzen...")}));
+  EXPECT_EQ(items(form.Hilfe1->actions()),
+            (QStringList{QStringLiteral("Anleitung...\tF1"), QStringLiteral("Über...")}));
   for (const QAction* item : form.languageItems) EXPECT_EQ(item->actionGroup(), form.languageGroup);
 }
 
@@ -450,8 +472,8 @@ TEST_F(MainFormTest, ChoosingALanguageTicksItSetsItAndAsksForARestart) {
     const FakeDialogs::Message& notice = dialogs_.messages.back();
     EXPECT_EQ(notice.icon, MessageIcon::kInformation);
     EXPECT_EQ(notice.text,
-              QStringLiteral("Bitte schließen Sie das Program und starten Sie es neu."));
-    EXPECT_EQ(notice.caption, QStringLiteral("Übersetzen"));
+              QStringLiteral("Bitte schließen Sie das Programm und starten Sie es neu."));
+    EXPECT_EQ(notice.caption, QStringLiteral("Sprache"));
   }
 }
 
@@ -468,12 +490,13 @@ TEST_F(MainFormTest, TranslateItemOpensTheEditorThenAsksForARestart) {
   EXPECT_EQ(windows_.translateForm->windowTitle(), QStringLiteral("Übersetzen"));
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(dialogs_.messages[0].text,
-            QStringLiteral("Bitte schließen Sie das Program und starten Sie es neu."));
+            QStringLiteral("Bitte schließen Sie das Programm und starten Sie es neu."));
   EXPECT_EQ(dialogs_.messages[0].caption, QStringLiteral("Übersetzen"));
 }
 
 TEST_F(MainFormTest, AboutBoxNamesTheYearAndOpensTheUserGuide) {
   TMainForm& form = Show();
+  ASSERT_TRUE(WriteBytes(ProgramFolderPath() + QStringLiteral("/user-guide.html"), "<html>"));
   TAboutBox* about = windows_.aboutBox;
   bool shown = false;
   QTimer::singleShot(0, about, [&] {

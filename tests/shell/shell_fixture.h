@@ -14,12 +14,18 @@
 #include <QUrl>
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "dialogs.h"
 #include "file_dialog_settings.h"
 #include "startup.h"
 #include "window_state.h"
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace tessarin::testing {
 
@@ -56,7 +62,12 @@ class FakeDialogs final : public Dialogs {
   QString GetSaveFileName(QWidget*, FileDialogSettings& settings) override {
     return Answer(saveAnswers, settings);
   }
-  void OpenUrl(const QUrl& url) override { opened.push_back(url); }
+  // Records the request; fails as the desktop does where nothing opens it
+  // when `openFails`.
+  bool OpenUrl(const QUrl& url) override {
+    opened.push_back(url);
+    return !openFails;
+  }
 
   std::vector<Message> messages;
   std::function<void(const Message&)> onMessage;
@@ -65,14 +76,20 @@ class FakeDialogs final : public Dialogs {
   std::deque<QString> openAnswers;
   std::deque<QString> saveAnswers;
   std::vector<QUrl> opened;
-  // The filters and default extensions the dialogs were shown with.
+  bool openFails = false;
+  // The filters, default extensions, offered names and starting folders the
+  // dialogs were shown with.
   std::vector<QString> filters;
   std::vector<QString> extensions;
+  std::vector<QString> offeredNames;
+  std::vector<QString> initialDirs;
 
  private:
   QString Answer(std::deque<QString>& answers, FileDialogSettings& settings) {
     filters.push_back(settings.filter());
     extensions.push_back(settings.defaultExt());
+    offeredNames.push_back(settings.fileName());
+    initialDirs.push_back(settings.initialDir());
     if (answers.empty()) return {};
     const QString answer = answers.front();
     answers.pop_front();
