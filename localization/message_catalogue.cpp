@@ -30,11 +30,13 @@ constexpr std::array<std::pair<int, std::u16string_view>, 22> kMessages{{
     {62, u"Verwendete Werte:"},
     {63, u"Keine Zahl. Verwendet wird: %1"},
     {64, u"Folgende Datei konnte nicht geöffnet werden:"},
-    {65, u"Für diese Art von Datei ist kein Programm eingerichtet, oder es ließ sich nicht "
-         u"starten."},
+    {65,
+     u"Für diese Art von Datei ist kein Programm eingerichtet, oder es ließ sich nicht "
+     u"starten."},
     {66, u"Die Datei gibt es nicht."},
-    {67, u"Die Übersetzungen konnten nicht gespeichert werden; die Änderungen gelten nur, bis "
-         u"das Programm endet:"},
+    {67,
+     u"Die Übersetzungen konnten nicht gespeichert werden; die Änderungen gelten nur, bis "
+     u"das Programm endet:"},
     {68, u"Sprache"},
     {70, u"Kleinste Abweichung der letzten Umwandlung in %:"},
     {71, u"Kleinste Abweichung der letzten Umwandlung in DXF Einheiten:"},
