@@ -142,6 +142,18 @@ class ShellTest : public ::testing::Test {
   FakeDialogs dialogs_;
 };
 
+// The arcs of the polylines of a converted drawing, read from their vertex
+// counts (two vertices an arc).
+inline int ArcsIn(const QByteArray& drawing) {
+  const QByteArray vertices = "AcDbPolyline\r\n90\r\n";
+  int arcs = 0;
+  for (qsizetype at = drawing.indexOf(vertices); at >= 0; at = drawing.indexOf(vertices, at + 1)) {
+    const qsizetype count = at + vertices.size();
+    arcs += drawing.mid(count, drawing.indexOf('\r', count) - count).trimmed().toInt() / 2;
+  }
+  return arcs;
+}
+
 // A small drawing: a line and one spline between header and end.
 inline QByteArray SmallDrawing() {
   return QByteArrayLiteral(

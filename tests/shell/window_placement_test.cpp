@@ -225,5 +225,28 @@ TEST(WindowPlacement, RestoredFrameThatIsNotMostlyOnAScreenGoesOntoThePrimaryOne
   }
 }
 
+TEST(WindowPlacement, LastFilesKeepTheLatestFirstOnceEachAndAtMostFive) {
+  QStringList files;
+  for (const char* file : {"a", "b", "c", "b", "d", "e", "f", "g"}) {
+    RememberFile(files, QLatin1String(file));
+  }
+  EXPECT_EQ(files, (QStringList{"g", "f", "e", "d", "b"}));
+
+  // Stored under numbered names beside the last folder; a shorter list
+  // empties the names after it, and empty or repeated values are passed over.
+  MemoryValues store;
+  WriteRecentFiles(store, files, QStringLiteral("/work/drawings"));
+  EXPECT_EQ(store.values[QStringLiteral("RecentFile1")], QStringLiteral("g"));
+  EXPECT_EQ(store.values[QStringLiteral("RecentFile5")], QStringLiteral("b"));
+  WriteRecentFiles(store, {QStringLiteral("x"), QStringLiteral("y")}, QString());
+  EXPECT_EQ(store.values[QStringLiteral("RecentFile3")], QString());
+  store.SetText(QStringLiteral("RecentFile4"), QStringLiteral("x"));
+  QStringList read{QStringLiteral("stale")};
+  QString folder = QStringLiteral("stale");
+  ReadRecentFiles(store, read, folder);
+  EXPECT_EQ(read, (QStringList{"x", "y"}));
+  EXPECT_EQ(folder, QString());
+}
+
 }  // namespace
 }  // namespace tessarin
