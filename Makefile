@@ -12,10 +12,12 @@ PACKAGES  := cmake make g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev librs
              xvfb openbox xdotool x11-utils
 # And those the Debian package and its test need.
 PACKAGE_TOOLS := dpkg-dev lintian desktop-file-utils appstream man-db bash-completion
+# And what `make screenshots` takes its pictures with.
+SCREENSHOT_TOOLS := imagemagick
 
 SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps deps-package install-missing configure build run test test-sanitize fuzz package test-package clean format format-check
+.PHONY: deps deps-package install-missing configure build run test test-sanitize fuzz package test-package clean format format-check screenshots
 
 deps:
 	@$(MAKE) --no-print-directory install-missing WANTED="$(PACKAGES)"
@@ -86,6 +88,12 @@ package: deps-package
 # Needs root; refuses to run where tessarin is installed already.
 test-package: package
 	packaging/test-package.sh $(PACKAGE_BUILD)
+
+# The main window in each language under Xvfb and openbox, after converting
+# the example: docs/main-window-LANG.png, which the README and the guide show.
+screenshots: build
+	@$(MAKE) --no-print-directory install-missing WANTED="$(SCREENSHOT_TOOLS)"
+	docs/screenshots.sh $(BUILD) docs
 
 # Every C++ file of ours in the repository's .clang-format style: `make format`
 # applies it, `make format-check` (run by .ci/run) lists what differs.

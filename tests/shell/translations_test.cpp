@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -289,6 +290,41 @@ TEST_F(TranslationsTest, WindowsAndMessagesAppearInEachShippedLanguage) {
     // Nothing was new to the table.
     EXPECT_EQ(ReadBytes(DatPath()), table);
   }
+}
+
+// The guide's table of menu names in the seven languages says what the
+// windows show.
+TEST(UserGuideTest, MenuNamesAreThoseOfTheShippedTable) {
+  QFile file(QStringLiteral(TESSARIN_SOURCE_DIR "/docs/user-guide.html"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString guide = QString::fromUtf8(file.readAll());
+  const qsizetype start = guide.indexOf(QStringLiteral("<table id=\"menu-names\">"));
+  ASSERT_GE(start, 0);
+  const QString table = guide.mid(start, guide.indexOf(QStringLiteral("</table>"), start) - start);
+  std::map<QString, TranslationRow> shipped;
+  for (const TranslationRow& row : ShippedRows()) shipped[QString::fromStdU16String(row[0])] = row;
+  static const QRegularExpression rowPattern(QStringLiteral("<tr>((?:<td>[^<]*</td>)+)</tr>"));
+  static const QRegularExpression cellPattern(QStringLiteral("<td>([^<]*)</td>"));
+  int rows = 0;
+  for (const QRegularExpressionMatch& row : rowPattern.globalMatch(table)) {
+    QStringList cells;
+    for (const QRegularExpressionMatch& cell : cellPattern.globalMatch(row.captured(1))) {
+      QString text = cell.captured(1);
+      text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+          .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+          .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+      cells.append(text);
+    }
+    SCOPED_TRACE(cells.value(0).toStdString());
+    ASSERT_EQ(cells.size(), kTsvColumns);
+    const auto found = shipped.find(cells[0]);
+    ASSERT_NE(found, shipped.end());
+    for (int column = 1; column < kTsvColumns; ++column) {
+      EXPECT_EQ(cells[column], QString::fromStdU16String(found->second[column]));
+    }
+    ++rows;
+  }
+  EXPECT_GE(rows, 10);
 }
 
 }  // namespace
