@@ -235,8 +235,9 @@ void TMainForm::ShowRunSummary(const RunReport& report) {
   const auto message = [this](int number) {
     return QString::fromStdU16String(MessageText(number, store_));
   };
-  QStringList parts{message(kMsgRunCounts).arg(report.splines).arg(report.arcs)};
-  // The values a run took where a field's text is no number.
+  QStringList parts;
+  // The values a run took where a field's text is no number: first, since
+  // the line may be too short for everything.
   const SettingTexts texts = TextsOf(Fields());
   if (!IsSettingNumber(texts.maxpercent) || !IsSettingNumber(texts.maxunits) ||
       !IsSettingNumber(texts.arctests) || !IsSettingNumber(texts.splinetests)) {
@@ -248,6 +249,7 @@ void TMainForm::ShowRunSummary(const RunReport& report) {
                      .arg(used.arctests)
                      .arg(used.splinetests));
   }
+  parts.append(message(kMsgRunCounts).arg(report.splines).arg(report.arcs));
   host_.AddToStatus(parts);
 }
 

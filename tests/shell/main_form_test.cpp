@@ -433,7 +433,9 @@ TEST_F(MainFormTest, AFieldThatHoldsNoNumberIsMarkedAndTheRunSaysWhichValuesItTo
   EXPECT_FALSE(marked(form.AbwEinhED));
   EXPECT_TRUE(marked(form.TestEd));
   EXPECT_TRUE(form.TestEd->toolTip().endsWith(QStringLiteral("Verwendet wird: 3")));
-  EXPECT_TRUE(convert().endsWith(QStringLiteral(" \u2013 Verwendete Werte: 0.01 %, 0.5, 3, 1000")));
+  EXPECT_TRUE(
+      convert().contains(QStringLiteral(" \u2013 Verwendete Werte: 0.01 %, 0.5, 3, 1000 \u2013 "
+                                        "Splines: 1, ")));
   // The run took 0.01 %: far more arcs than with the defaults.
   EXPECT_GT(testing::ArcsIn(ReadBytes(output)), 10);
 
