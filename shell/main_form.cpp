@@ -25,6 +25,7 @@
 #include <QTranslator>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -231,25 +232,31 @@ std::optional<RunReport> TMainForm::GuardedRun(const QString& input, const QStri
   return report;
 }
 
+QString TMainForm::Message(int number) {
+  return QString::fromStdU16String(MessageText(number, store_));
+}
+
+std::array<TMainForm::NumberField, 4> TMainForm::NumberFields() const {
+  const SettingTexts texts = TextsOf(Fields());
+  const ConversionSettings used = ParseSettings(texts);
+  const auto number = [](double value) { return QString::fromStdString(FloatToDXF(value)); };
+  return {{{AbwEd, IsSettingNumber(texts.maxpercent), number(used.maxpercent)},
+           {AbwEinhED, IsSettingNumber(texts.maxunits), number(used.maxunits)},
+           {TestEd, IsSettingNumber(texts.arctests), QString::number(used.arctests)},
+           {SplineTestEd, IsSettingNumber(texts.splinetests), QString::number(used.splinetests)}}};
+}
+
 void TMainForm::ShowRunSummary(const RunReport& report) {
-  const auto message = [this](int number) {
-    return QString::fromStdU16String(MessageText(number, store_));
-  };
   QStringList parts;
   // The values a run took where a field's text is no number: first, since
   // the line may be too short for everything.
-  const SettingTexts texts = TextsOf(Fields());
-  if (!IsSettingNumber(texts.maxpercent) || !IsSettingNumber(texts.maxunits) ||
-      !IsSettingNumber(texts.arctests) || !IsSettingNumber(texts.splinetests)) {
-    const ConversionSettings used = ParseSettings(texts);
-    parts.append(message(kMsgValuesUsed) + QLatin1Char(' ') +
+  const std::array<NumberField, 4> fields = NumberFields();
+  if (std::any_of(fields.begin(), fields.end(), [](const NumberField& f) { return !f.number; })) {
+    parts.append(Message(kMsgValuesUsed) + QLatin1Char(' ') +
                  QStringLiteral("%1 %, %2, %3, %4")
-                     .arg(QString::fromStdString(FloatToDXF(used.maxpercent)),
-                          QString::fromStdString(FloatToDXF(used.maxunits)))
-                     .arg(used.arctests)
-                     .arg(used.splinetests));
+                     .arg(fields[0].used, fields[1].used, fields[2].used, fields[3].used));
   }
-  parts.append(message(kMsgRunCounts).arg(report.splines).arg(report.arcs));
+  parts.append(Message(kMsgRunCounts).arg(report.splines).arg(report.arcs));
   host_.AddToStatus(parts);
 }
 
@@ -318,19 +325,16 @@ void TMainForm::dropEvent(QDropEvent* event) {
 }
 
 bool TMainForm::OpenDocument(const QString& path) {
-  const auto message = [this](int number) {
-    return QString::fromStdU16String(MessageText(number, store_));
-  };
   QString reason;
   if (!QFileInfo::exists(path)) {
-    reason = message(kMsgNoFile);
+    reason = Message(kMsgNoFile);
   } else if (!dialogs_.OpenUrl(QUrl::fromLocalFile(path))) {
-    reason = message(kMsgNoProgram);
+    reason = Message(kMsgNoProgram);
   } else {
     return true;
   }
   dialogs_.ShowMessage(this, MessageIcon::kError,
-                       message(kMsgNotOpened) + QLatin1Char(' ') + QDir::toNativeSeparators(path) +
+                       Message(kMsgNotOpened) + QLatin1Char(' ') + QDir::toNativeSeparators(path) +
                            QLatin1Char('\n') + reason,
                        QString());
   return false;
@@ -350,26 +354,14 @@ void TMainForm::ShowResult(QLineEdit* field, const QString& text) {
 }
 
 void TMainForm::MarkSettingFields() {
-  const SettingTexts texts = TextsOf(Fields());
-  const ConversionSettings used = ParseSettings(texts);
-  const struct {
-    QLineEdit* field;
-    const std::string& text;
-    QString value;
-  } fields[] = {
-      {AbwEd, texts.maxpercent, QString::fromStdString(FloatToDXF(used.maxpercent))},
-      {AbwEinhED, texts.maxunits, QString::fromStdString(FloatToDXF(used.maxunits))},
-      {TestEd, texts.arctests, QString::number(used.arctests)},
-      {SplineTestEd, texts.splinetests, QString::number(used.splinetests)},
-  };
-  for (const auto& [field, text, value] : fields) {
+  for (const auto& [field, number, used] : NumberFields()) {
     const QString hint = hints_.value(field);
-    if (IsSettingNumber(text)) {
+    if (number) {
       field->setStyleSheet(QString());
       field->setToolTip(hint);
     } else {
       field->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid red; }"));
-      const QString note = QString::fromStdU16String(MessageText(kMsgNoNumber, store_)).arg(value);
+      const QString note = Message(kMsgNoNumber).arg(used);
       field->setToolTip(hint.isEmpty() ? note : hint + QLatin1Char('\n') + note);
     }
   }
@@ -404,9 +396,8 @@ void TMainForm::bersetzen1Click() {
   }
   // However the editor was closed: its changes reach the windows at the
   // next start only.
-  dialogs_.ShowMessage(this, MessageIcon::kInformation,
-                       QString::fromStdU16String(MessageText(kMsgRestart, store_)),
-                       QString::fromStdU16String(MessageText(kMsgTranslateCaption, store_)));
+  dialogs_.ShowMessage(this, MessageIcon::kInformation, Message(kMsgRestart),
+                       Message(kMsgTranslateCaption));
 }
 
 void TMainForm::ber1Click() {
@@ -420,9 +411,8 @@ void TMainForm::LanguageItemClick(int code) {
   LoadQtTexts(code);
   // The notice comes in the language just chosen; the windows follow at the
   // next start.
-  dialogs_.ShowMessage(this, MessageIcon::kInformation,
-                       QString::fromStdU16String(MessageText(kMsgRestart, store_)),
-                       QString::fromStdU16String(MessageText(kMsgLanguageCaption, store_)));
+  dialogs_.ShowMessage(this, MessageIcon::kInformation, Message(kMsgRestart),
+                       Message(kMsgLanguageCaption));
 }
 
 void TMainForm::TickLanguageItem(int code) {

@@ -213,6 +213,16 @@ class TMainForm : public QMainWindow {
   // A conversion from `input` to `output` as the user asked for it.
   void Run(const QString& input, const QString& output);
   void ShowRunSummary(const RunReport& report);
+  // Catalogue message `number` in the language in force.
+  QString Message(int number);
+  // The four number fields: whether each text is a number, and the value a
+  // run takes from it.
+  struct NumberField {
+    QLineEdit* field;
+    bool number;
+    QString used;
+  };
+  std::array<NumberField, 4> NumberFields() const;
   void LanguageItemClick(int code);
   void TickLanguageItem(int code);
   void CloseIfPending();

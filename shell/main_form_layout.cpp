@@ -352,8 +352,8 @@ void TMainForm::FinishTexts() {
       }
     }
   }
-  hints_.insert(Edit1, QString::fromStdU16String(MessageText(kMsgMinPercent, store_)));
-  hints_.insert(Edit2, QString::fromStdU16String(MessageText(kMsgMinUnits, store_)));
+  hints_.insert(Edit1, Message(kMsgMinPercent));
+  hints_.insert(Edit2, Message(kMsgMinUnits));
   ShowResult(Edit1, Edit1->text());
   ShowResult(Edit2, Edit2->text());
   MarkSettingFields();
