@@ -391,9 +391,10 @@ void TMainForm::MarkAccelerators() {
     }
   }
   // Each menu's items among themselves.
-  for (QMenu* menu : {Datei1, Sprache1, Hilfe1}) {
+  for (QAction* title : menuBar()->actions()) {
+    if (title->menu() == nullptr) continue;
     QString items;
-    for (QAction* action : menu->actions()) markAction(action, items);
+    for (QAction* action : title->menu()->actions()) markAction(action, items);
   }
 }
 

@@ -42,6 +42,8 @@ x_session_start() {
   wait_for test -s "$work/display" || { echo "Xvfb did not start"; return 1; }
   export DISPLAY=:$(head -1 "$work/display")
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
+  # In a sanitizer build: the D-Bus library keeps a buffer on X11.
+  export LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   x_session_pids+=($!)
   wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
