@@ -93,6 +93,10 @@ class TMainForm : public QMainWindow {
 
   // Handlers of the buttons and menu items.
   void KonvertBtnClick();
+  // Converts `input`, asking only for the output (NAME-arcs.dxf beside it
+  // proposed): a file the desktop hands over when the user opens it with
+  // the program.
+  void KonvertFile(const QString& input);
   void CancelBtnClick();
   void ResetBtnClick();
   void bersetzen1Click();
