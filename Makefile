@@ -12,18 +12,23 @@ PACKAGES  := cmake make g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev librs
              xvfb openbox xdotool x11-utils
 # And those the Debian package and its test need.
 PACKAGE_TOOLS := dpkg-dev lintian desktop-file-utils appstream man-db bash-completion
+# And those the Windows build and its tests under Wine need.
+WINDOWS_TOOLS := g++-mingw-w64-x86-64-posix wine wine64
 # And what `make screenshots` takes its pictures with.
 SCREENSHOT_TOOLS := imagemagick
 
 SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps deps-package install-missing configure build run test test-sanitize fuzz package test-package clean format format-check screenshots
+.PHONY: deps deps-package deps-windows windows test-windows install-missing configure build run test test-sanitize fuzz package test-package clean format format-check screenshots
 
 deps:
 	@$(MAKE) --no-print-directory install-missing WANTED="$(PACKAGES)"
 
 deps-package: deps
 	@$(MAKE) --no-print-directory install-missing WANTED="$(PACKAGE_TOOLS)"
+
+deps-windows: deps
+	@$(MAKE) --no-print-directory install-missing WANTED="$(WINDOWS_TOOLS)"
 
 install-missing:
 	@missing=""; \
@@ -95,6 +100,20 @@ screenshots: build
 	@$(MAKE) --no-print-directory install-missing WANTED="$(SCREENSHOT_TOOLS)"
 	docs/screenshots.sh $(BUILD) docs
 
+# tessarin-cli.exe for 64-bit Windows, cross-built with mingw-w64 and linked
+# statically, in build-windows/tessarin-cli-VERSION-windows-x86_64.zip with
+# the README and the licence. `make test-windows` runs it under Wine against
+# the Linux build's conversions.
+WINDOWS_BUILD ?= build-windows
+windows: deps-windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=packaging/windows/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DTESSARIN_GUI=OFF -DTESSARIN_TESTS=OFF -DTESSARIN_BENCH=OFF
+	cmake --build $(WINDOWS_BUILD) --target tessarin-cli -j $(JOBS)
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
+
+test-windows: windows build
+	packaging/windows/test-windows.sh $(WINDOWS_BUILD) $(BUILD)
+
 # Every C++ file of ours in the repository's .clang-format style: `make format`
 # applies it, `make format-check` (run by .ci/run) lists what differs.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
@@ -105,4 +124,4 @@ format-check: deps
 	@clang-format --dry-run --Werror $(FORMAT_FILES) && echo "format: every file as .clang-format says"
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)

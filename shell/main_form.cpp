@@ -204,6 +204,11 @@ void TMainForm::FormShow() {
   LoadQtTexts(languagesetto_);
 
   const qsizetype count = arguments_.size() - 1;
+  // One existing file: opened with the program from the file manager. It is
+  // converted once the window is up; any other single argument is ignored.
+  if (count == 1 && QFileInfo(arguments_[1]).isFile()) {
+    QTimer::singleShot(0, this, [this] { KonvertFile(arguments_[1]); });
+  }
   if (count < 2) return;
   const std::optional<int> status = RunBatch(*this, arguments_);
   // An error that escaped the run leaves the program open for the user.
@@ -278,14 +283,14 @@ void TMainForm::KonvertBtnClick() {
   Run(input, output);
 }
 
-void TMainForm::ConvertFile(const QString& input) {
+void TMainForm::KonvertFile(const QString& input) {
   if (running_) return;
   const QFileInfo file(input);
+  OpenDialog1->setFileName(input);
   SaveDialog1->setFileName(QDir::toNativeSeparators(
       file.dir().filePath(file.completeBaseName() + QStringLiteral("-arcs.dxf"))));
   const QString output = dialogs_.GetSaveFileName(this, *SaveDialog1);
   if (output.isEmpty()) return;
-  OpenDialog1->setFileName(input);
   Run(input, output);
 }
 
@@ -306,7 +311,7 @@ void TMainForm::RebuildRecentMenu() {
     QString text = file;
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
     QAction* action = Zuletzt1->addAction(QStringLiteral("&%1 %2").arg(++number).arg(text));
-    connect(action, &QAction::triggered, this, [this, file] { ConvertFile(file); });
+    connect(action, &QAction::triggered, this, [this, file] { KonvertFile(file); });
   }
   Zuletzt1->menuAction()->setEnabled(!recentFiles_.isEmpty());
 }
@@ -321,7 +326,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // The run starts once the drop has ended, so that the program the file
   // came from is not kept waiting for the save dialog.
-  QTimer::singleShot(0, this, [this, input] { ConvertFile(input); });
+  QTimer::singleShot(0, this, [this, input] { KonvertFile(input); });
 }
 
 bool TMainForm::OpenDocument(const QString& path) {
@@ -465,7 +470,8 @@ SettingFields TMainForm::Fields() const {
           TestEd->text(),
           SplineTestEd->text(),
           LeaveSplineCheck->isChecked(),
-          OpenCheck->isChecked()};
+          OpenCheck->isChecked(),
+          CleanCheck->isChecked()};
 }
 
 void TMainForm::SetFields(const SettingFields& fields) {
@@ -475,6 +481,7 @@ void TMainForm::SetFields(const SettingFields& fields) {
   SplineTestEd->setText(fields.splinetests);
   LeaveSplineCheck->setChecked(fields.keepsplines);
   OpenCheck->setChecked(fields.openresult);
+  CleanCheck->setChecked(fields.clean);
 }
 
 ScreenFacts TMainForm::Screen() const {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The main window: the six setting fields, the convert, cancel and reset
+// The main window: the setting fields, the convert, cancel and reset
 // buttons, status line, progress bar, result fields and the menus; the
 // program's start-up steps and the state it keeps across a use.
 #pragma once
@@ -88,9 +88,6 @@ class TMainForm : public QMainWindow {
   // used.
   std::optional<RunReport> GuardedRun(const QString& input, const QString& output,
                                       const ConversionSettings& settings);
-  // Converts `input` after asking for the output, proposing NAME-arcs.dxf
-  // beside it: a file dropped onto the window, or one of the last files.
-  void ConvertFile(const QString& input);
   // The files converted last, the latest first (at most five), and the
   // folder of the last one, where the open dialog starts.
   const QStringList& recentFiles() const { return recentFiles_; }
@@ -110,7 +107,7 @@ class TMainForm : public QMainWindow {
   // tooltip naming the value a run uses instead.
   void MarkSettingFields();
 
-  // The six setting fields as values.
+  // The setting fields as values.
   SettingFields Fields() const;
   void SetFields(const SettingFields& fields);
 
@@ -123,6 +120,10 @@ class TMainForm : public QMainWindow {
 
   // Handlers of the buttons and menu items.
   void KonvertBtnClick();
+  // Converts `input`, asking only for the output (NAME-arcs.dxf beside it
+  // proposed): a file the desktop hands over when the user opens it with
+  // the program, one dropped onto the window, or one of the last files.
+  void KonvertFile(const QString& input);
   void CancelBtnClick();
   void ResetBtnClick();
   void bersetzen1Click();
@@ -178,6 +179,7 @@ class TMainForm : public QMainWindow {
   QLineEdit* SplineTestEd;
   QCheckBox* LeaveSplineCheck;
   QCheckBox* OpenCheck;
+  QCheckBox* CleanCheck;
   FileDialogSettings* OpenDialog1;
   FileDialogSettings* SaveDialog1;
   QMenu* Datei1;

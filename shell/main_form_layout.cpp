@@ -32,7 +32,7 @@ namespace tessarin {
 namespace {
 
 constexpr int kClientWidth = 635;
-constexpr int kClientHeight = 268;
+constexpr int kClientHeight = 291;
 // Edit1 and Edit2: red 240, green 202, blue 166.
 constexpr QColor kResultFieldColour(240, 202, 166);
 
@@ -91,6 +91,8 @@ const ControlDefinition kControls[] = {
      u"Spline Kurven zusätzlich erhalten lassen, um das Ergebnis vergleichen zu können"},
     {&TMainForm::OpenCheck, "OpenCheck", Parent::kClientArea, 8, 247, 534, 17,
      u"Öffne DXF Datei nach der Konvertierung"},
+    {&TMainForm::CleanCheck, "CleanCheck", Parent::kClientArea, 8, 270, 534, 17,
+     u"Saubere Polylinien: ein Punkt je Übergang, keine Segmente der Länge null"},
 };
 
 // What the controls do, in the order in which the Tab key goes through them;
@@ -125,6 +127,9 @@ const ControlUse kTabOrder[] = {
      u"Jeden Spline neben seiner Polylinie in der Ausgabe behalten, um beide zu vergleichen"},
     {"OpenCheck", nullptr,
      u"Die fertige DXF Datei mit dem Programm öffnen, das der Desktop für DXF Dateien verwendet"},
+    {"CleanCheck", nullptr,
+     u"Jeden Übergang zweier Kreisbögen als einen Punkt schreiben und keine Segmente der Länge "
+     u"null; aus: zwei Punkte je Kreisbogen wie bisher"},
     {"ResetBtn", nullptr,
      u"Die vier Zahlen auf 1, 1, 10 und 1000 zurücksetzen; die Schalter bleiben, wie sie sind"},
 };

@@ -71,6 +71,7 @@ TEST_F(MainFormTest, FirstStartShowsTheDefinitionsDefaults) {
   EXPECT_EQ(form.SplineTestEd->text(), QStringLiteral("1000"));
   EXPECT_FALSE(form.LeaveSplineCheck->isChecked());
   EXPECT_FALSE(form.OpenCheck->isChecked());
+  EXPECT_FALSE(form.CleanCheck->isChecked());
   EXPECT_TRUE(form.Edit1->text().isEmpty());
   EXPECT_TRUE(form.Edit2->text().isEmpty());
   EXPECT_TRUE(form.Label1->text().isEmpty());
@@ -96,7 +97,7 @@ TEST_F(MainFormTest, FirstStartShowsTheDefinitionsDefaults) {
 
 TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
   TMainForm& form = Show();
-  EXPECT_EQ(form.centralWidget()->size(), QSize(635, 268));
+  EXPECT_EQ(form.centralWidget()->size(), QSize(635, 291));
   // Fixed border: the window cannot be resized.
   EXPECT_EQ(form.minimumSize(), form.maximumSize());
   EXPECT_EQ(form.size(), form.minimumSize());
@@ -126,6 +127,7 @@ TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
       {form.SplineTestEd, {255, 185, 70, 21}},
       {form.LeaveSplineCheck, {10, 224, 535, 17}},
       {form.OpenCheck, {8, 247, 534, 17}},
+      {form.CleanCheck, {8, 270, 534, 17}},
   };
   for (const Placement& placement : placements) {
     SCOPED_TRACE(placement.control->objectName().toStdString());
@@ -174,7 +176,7 @@ TEST_F(MainFormTest, TabGoesFromConvertThroughTheFieldsAndSwitchesToResetPassing
                                 QStringLiteral("AbwEd"), QStringLiteral("AbwEinhED"),
                                 QStringLiteral("TestEd"), QStringLiteral("SplineTestEd"),
                                 QStringLiteral("LeaveSplineCheck"), QStringLiteral("OpenCheck"),
-                                QStringLiteral("ResetBtn")}));
+                                QStringLiteral("CleanCheck"), QStringLiteral("ResetBtn")}));
   // The result fields still take a click, to copy their numbers.
   EXPECT_EQ(form.Edit1->focusPolicy(), Qt::ClickFocus);
   EXPECT_EQ(form.Edit2->focusPolicy(), Qt::ClickFocus);
@@ -299,8 +301,8 @@ TEST_F(MainFormTest, ADroppedDrawingIsConvertedIntoTheNameAskedForBesideIt) {
   QCoreApplication::processEvents();
 
   // Only the save dialog, offering the name beside the input.
-  ASSERT_EQ(dialogs_.offeredNames.size(), 1u);
-  EXPECT_EQ(dialogs_.offeredNames[0], FilePath(QStringLiteral("Bracket-arcs.dxf")));
+  ASSERT_EQ(dialogs_.proposed.size(), 1u);
+  EXPECT_EQ(dialogs_.proposed[0], FilePath(QStringLiteral("Bracket-arcs.dxf")));
   EXPECT_TRUE(ReadBytes(output).contains("LWPOLYLINE"));
   EXPECT_EQ(form.recentFiles(), QStringList{input});
 }
@@ -339,7 +341,7 @@ TEST_F(MainFormTest, TheLastFilesAndTheirFolderAreOfferedAgainAfterARestart) {
   const QString output = FilePath(QStringLiteral("again.dxf"));
   dialogs_.saveAnswers.push_back(output);
   entries[1]->trigger();
-  EXPECT_EQ(dialogs_.offeredNames.back(), FilePath(QStringLiteral("first-arcs.dxf")));
+  EXPECT_EQ(dialogs_.proposed.back(), FilePath(QStringLiteral("first-arcs.dxf")));
   EXPECT_TRUE(ReadBytes(output).contains("LWPOLYLINE"));
   EXPECT_EQ(form.recentFiles(), (QStringList{first, second}));
 }
@@ -535,6 +537,43 @@ TEST_F(MainFormTest, CompletedRunShowsTheTimeTheMinimaAndIdleButtons) {
   // Each dialog offers the name chosen in it last time.
   EXPECT_EQ(form.OpenDialog1->fileName(), input);
   EXPECT_EQ(form.SaveDialog1->fileName(), output);
+}
+
+// The desktop's "open with": one file on the command line is converted once
+// the window is up, the save dialog proposing NAME-arcs.dxf beside it; a
+// cancelled dialog converts nothing, and an argument that names no file is
+// ignored as before.
+TEST_F(MainFormTest, AFileHandedOverIsConvertedAfterAskingForTheOutput) {
+  const QString input = FilePath(QStringLiteral("Teil ö.dxf"));
+  const QString output = FilePath(QStringLiteral("chosen.dxf"));
+  ASSERT_TRUE(WriteBytes(input, testing::SmallDrawing()));
+  struct Row {
+    const char* name;
+    QString argument;
+    std::deque<QString> answers;
+    size_t dialogs;
+    bool converted;
+  };
+  const Row rows[] = {
+      {"a file, output chosen", input, {output}, 1, true},
+      {"a file, dialog cancelled", input, {}, 1, false},
+      {"no such file", FilePath(QStringLiteral("missing.dxf")), {output}, 0, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QFile::remove(output);
+    dialogs_.proposed.clear();
+    dialogs_.saveAnswers = row.answers;
+    ProgramWindows windows = Start({row.argument});
+    windows.mainForm->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs_.proposed.size(), row.dialogs);
+    if (row.dialogs > 0) {
+      EXPECT_EQ(dialogs_.proposed[0], FilePath(QStringLiteral("Teil ö-arcs.dxf")));
+    }
+    EXPECT_EQ(ReadBytes(output).contains("LWPOLYLINE"), row.converted);
+    EXPECT_TRUE(windows.mainForm->isVisible());
+  }
 }
 
 TEST_F(MainFormTest, OpenCheckOpensTheOutputWhenTheRunCompletes) {

@@ -77,18 +77,18 @@ class FakeDialogs final : public Dialogs {
   std::deque<QString> saveAnswers;
   std::vector<QUrl> opened;
   bool openFails = false;
-  // The filters, default extensions, offered names and starting folders the
-  // dialogs were shown with.
+  // The names, filters, default extensions and starting folders the dialogs
+  // were shown with.
+  std::vector<QString> proposed;
   std::vector<QString> filters;
   std::vector<QString> extensions;
-  std::vector<QString> offeredNames;
   std::vector<QString> initialDirs;
 
  private:
   QString Answer(std::deque<QString>& answers, FileDialogSettings& settings) {
+    proposed.push_back(settings.fileName());
     filters.push_back(settings.filter());
     extensions.push_back(settings.defaultExt());
-    offeredNames.push_back(settings.fileName());
     initialDirs.push_back(settings.initialDir());
     if (answers.empty()) return {};
     const QString answer = answers.front();

@@ -142,6 +142,7 @@ const QStringList kFirstStartLearns{
     QStringLiteral("DXF Datei konvertieren..."),  // also the convert button's
     QStringLiteral("Datei"),
     QStringLiteral("DXF-Dateien (*.dxf)|*.dxf"),
+    QStringLiteral("Saubere Polylinien: ein Punkt je Übergang, keine Segmente der Länge null"),
     QStringLiteral("Öffne DXF Datei nach der Konvertierung"),
     QStringLiteral("Spline Kurven zusätzlich erhalten lassen, um das Ergebnis vergleichen zu "
                    "können"),
@@ -180,6 +181,9 @@ const QStringList kFirstStartLearns{
                    "vergleichen"),
     QStringLiteral("Die fertige DXF Datei mit dem Programm öffnen, das der Desktop für DXF Dateien "
                    "verwendet"),
+    QStringLiteral(
+        "Jeden Übergang zweier Kreisbögen als einen Punkt schreiben und keine Segmente der "
+        "Länge null; aus: zwei Punkte je Kreisbogen wie bisher"),
     QStringLiteral(
         "Die vier Zahlen auf 1, 1, 10 und 1000 zurücksetzen; die Schalter bleiben, wie sie "
         "sind"),
