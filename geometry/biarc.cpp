@@ -12,7 +12,6 @@ namespace tessarin {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // A chord within this angle (radians) of the tangent gives a straight piece:
 // the arc would bow out by less than 1e-12 of its chord.
 constexpr double kStraightAngle = 2e-12;

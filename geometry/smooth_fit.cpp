@@ -14,7 +14,7 @@
 // largest at an end), and the biarc between s0 and s1 is within its sagitta
 // l^2 / (8 r) of its chord p0 p1 (l = |s1 - s0|, r its smallest radius).
 // Since the first sample is the biarc's start and the last its end, the
-// stretches [s0, s1] cover the whole biarc, so the two-sided distance is at
+// intervals [s0, s1] cover the whole biarc, so the two-sided distance is at
 // most
 //   max over consecutive samples of max(|C0 - p0|, |C1 - p1|) + e + l^2 / (8 r).
 // Where that reaches the limit while the samples keep it, the intervals

@@ -33,9 +33,10 @@ struct BiarcCheck {
 //    more, one-sided tangents that differ, spans where it stands still.
 // 2. Along each stretch, from its start a with the curve's tangent there,
 //    the end b of the next biarc is searched: the rest of the stretch
-//    first, or twice the last biarc's reach, doubled while the biarc keeps
-//    the limits, halved while it does not; then bisection between the last
-//    end that keeps them and the first that does not, to 1/64 of the reach.
+//    first, later the last biarc's reach, doubled while the biarc keeps the
+//    limits, halved while it does not; then bisection between the last end
+//    that keeps them and the first that does not, to 1/64 of the reach. For
+//    each b the joint is searched too (the ratio of the tangent lengths).
 //    The biarc is taken, and b with its tangent starts the next one.
 // 3. Consecutive arcs on one circle (or line) merge before they go out.
 // Where even 1/1024 of a knot span fails, that short biarc is taken anyway,
