@@ -17,10 +17,11 @@ output.
 The splines are evaluated with scipy's BSpline (tests/engine/spline_distance.py);
 spline and polyline are sampled with a spacing h of about T / 20 (more where
 the samplers cap their counts), so a measured distance is within h of the
-true one: "beyond" counts distances above T + h. A joint is a vertex between two segments of non-zero length;
-it is smooth when the spline has no corner there (one-sided tangents more
-than 1 degree apart), and kinked when the two segments meet at more than
-1 degree.
+true one: "beyond" counts distances above T + h. A joint is a vertex between
+two segments of non-zero length; it is smooth when the spline has no corner
+there (one-sided tangents more than 1 degree apart), and kinked when the two
+segments meet at more than 1 degree. A closed polyline's closing segment counts;
+the joint at its first vertex, where spline start and end meet, does not.
 """
 import math
 import os
@@ -142,6 +143,17 @@ class Tally:
         self.worst = 0.0
         self.seconds = 0.0
 
+    def add(self, curve, vertices, closed, h, tolerance, found, size):
+        """Counts one spline's polyline against its curve samples."""
+        d, spacing = distance(curve, vertices, closed, h)
+        self.worst = max(self.worst, d)
+        self.beyond += d > tolerance + spacing
+        segments, zero, smooth, kinked = joint_figures(segments_of(vertices, closed), found, size)
+        self.segments += segments
+        self.zero += zero
+        self.smooth += smooth
+        self.kinked += kinked
+
     def line(self, label):
         share = 100.0 * self.kinked / self.smooth if self.smooth else 0.0
         return (f"{label} splines={self.splines} segments={self.segments} zero={self.zero} "
@@ -227,14 +239,7 @@ def measure(files, tolerance, use_freecad):
             vertices, closed = sd.read_polyline(polyline)
             ours.splines += 1
             if vertices:
-                d, spacing = distance(curve, vertices, closed, h)
-                ours.worst = max(ours.worst, d)
-                ours.beyond += d > tolerance + spacing
-                figures = joint_figures(segments_of(vertices, closed), found, size)
-                ours.segments += figures[0]
-                ours.zero += figures[1]
-                ours.smooth += figures[2]
-                ours.kinked += figures[3]
+                ours.add(curve, vertices, closed, h, tolerance, found, size)
             if part is None:
                 continue
             peer.splines += 1
@@ -247,14 +252,7 @@ def measure(files, tolerance, use_freecad):
             if not theirs:
                 peer.failed += 1
                 continue
-            d, spacing = distance(curve, theirs, False, h)
-            peer.worst = max(peer.worst, d)
-            peer.beyond += d > tolerance + spacing
-            figures = joint_figures(segments_of(theirs, False), found, size)
-            peer.segments += figures[0]
-            peer.zero += figures[1]
-            peer.smooth += figures[2]
-            peer.kinked += figures[3]
+            peer.add(curve, theirs, False, h, tolerance, found, size)
     return ours, peer, part is not None
 
 
