@@ -192,6 +192,7 @@ CopyEnd CopyPass(ByteSource& input, PairWriter& writer, const HandleScan& scan, 
   PolylineWriter polyline;
   PolylineFit observer(run.host, cancel, polyline);
   FitContext fit{settings, observer, run.report.minima, options};
+  fit.cancel = &cancel;
   uint32_t handlecounter = scan.handlecounter;
   // Readers take new handles from $HANDSEED; it must stay above ours.
   const uint32_t handseed = scan.handlecounter + static_cast<uint32_t>(scan.splineStarts) + 1;
