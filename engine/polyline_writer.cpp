@@ -46,9 +46,9 @@ void PolylineWriter::AddArcVertices(const Arc& arc) {
   ++vertexcount_;
 }
 
-void PolylineWriter::WritePolyline(const SplineEntity& spline, uint32_t& handlecounter,
+void PolylineWriter::WritePolyline(const SplineEntity& spline, uint64_t& handlecounter,
                                    double closeTolerance, PairWriter& out) {
-  ++handlecounter;  // wraps at 2^32; handles are unsigned hexadecimal
+  ++handlecounter;  // the run leaves room above the input's handles
   out.WriteLine("0");
   out.WriteLine("LWPOLYLINE");
   out.WriteLine("5");

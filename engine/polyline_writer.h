@@ -25,7 +25,7 @@ class PolylineWriter {
   // The closing flag is written only when the spline is closed and the last
   // vertex lies within `closeTolerance` of the first: open geometry flagged
   // closed would otherwise gain a segment that is not in the drawing.
-  void WritePolyline(const SplineEntity& spline, uint32_t& handlecounter, double closeTolerance,
+  void WritePolyline(const SplineEntity& spline, uint64_t& handlecounter, double closeTolerance,
                      PairWriter& out);
 
  private:

@@ -63,7 +63,7 @@ void ConvertAndMeasure(const fs::path& folder, const std::string& label) {
   fs::create_directories(out);
   SettingTexts texts;  // the default settings: 1 %, 1 unit, 10 and 1000 tests
   texts.keepsplines = true;
-  std::map<std::string, int64_t> splines;
+  std::map<std::string, int64_t> splines, kept;
   std::string arguments;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() != ".dxf") continue;
@@ -76,14 +76,15 @@ void ConvertAndMeasure(const fs::path& folder, const std::string& label) {
     const fs::path written = out / entry.path().filename();
     std::ofstream(written, std::ios::binary) << converted.output;
     if (converted.report.splines == 0) continue;
-    splines[written.string()] = converted.report.splines;
+    splines[written.string()] = converted.report.splines + converted.report.kept;
+    if (converted.report.kept > 0) kept[written.string()] = converted.report.kept;
     arguments += " '" + written.string() + "'";
   }
   ASSERT_FALSE(splines.empty());
   const std::string script = std::string(TESSARIN_SOURCE_DIR) + "/tests/engine/spline_distance.py";
   FILE* pipe = popen((python + " '" + script + "'" + arguments).c_str(), "r");
   ASSERT_NE(pipe, nullptr);
-  std::map<std::string, int64_t> seen;
+  std::map<std::string, int64_t> seen, withoutPolyline;
   int measured = 0;
   double largest = 0.0;
   char buffer[4096];
@@ -93,6 +94,7 @@ void ConvertAndMeasure(const fs::path& folder, const std::string& label) {
     int64_t index = 0;
     line >> file >> index >> kind >> distance >> spacing;
     ++seen[file];
+    if (kind == "nopolyline") ++withoutPolyline[file];
     if (kind != "control") continue;
     SCOPED_TRACE(file + " spline " + std::to_string(index));
     const double d = std::stod(distance), h = std::stod(spacing);
@@ -102,8 +104,10 @@ void ConvertAndMeasure(const fs::path& folder, const std::string& label) {
     ++measured;
   }
   EXPECT_EQ(pclose(pipe), 0);
-  // The script saw every spline the run converted.
+  // The script saw every spline of the converted files; those without a
+  // polyline are the ones the run kept as they were.
   EXPECT_EQ(seen, splines);
+  EXPECT_EQ(withoutPolyline, kept);
   std::printf("%s: %d control-point splines measured, largest two-sided distance %.4f\n",
               label.c_str(), measured, largest);
   EXPECT_GT(measured, 0);

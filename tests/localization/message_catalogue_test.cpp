@@ -27,6 +27,13 @@ const std::vector<std::u16string> kDistinctTexts = {
     u"Suchen",
     u"Text gefunden. Weitersuchen?",
     u"Eintrag löschen?",
+    u"Binäre DXF Datei, bitte als ASCII DXF speichern:",
+    u"UTF-16 Textdatei, bitte als ASCII DXF speichern:",
+    u"DWG Zeichnung, bitte als ASCII DXF exportieren:",
+    u"Keine DXF Textdatei, sondern Binärdaten:",
+    u"Zeile in einem SPLINE länger als 16 MB, Datei nicht konvertiert:",
+    u"Spline konnte nicht konvertiert werden und blieb erhalten",
+    u"Splines konnten nicht konvertiert werden und blieben erhalten",
 };
 
 TEST_F(StoreTest, MessagesOutsideTheCatalogueAreEmpty) {

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <system_error>
 
 #include "about_box.h"
 #include "message_catalogue.h"
@@ -277,16 +278,18 @@ struct FailureCase {
   bool boxNamesInput;
   QString label;   // Label1 afterwards; empty: unchanged
   QString minima;  // Edit1 and Edit2 afterwards; empty: unchanged
+  // The system's reason after the file name, if any.
+  std::errc reason = {};
 };
 
 TEST_F(MainFormTest, FailedRunsShowABoxAndLeaveTheWindowReady) {
   const FailureCase cases[] = {
       {"input missing", "missing.dxf", "out.dxf",
        QStringLiteral("Folgende DXF Datei konnte nicht geöffnet werden:"), true,
-       QStringLiteral("Abgebrochen..."), QString()},
+       QStringLiteral("Abgebrochen..."), QString(), std::errc::no_such_file_or_directory},
       {"output folder missing", "in.dxf", "nowhere/out.dxf",
        QStringLiteral("Folgende DXF Datei konnte nicht angelegt werden:"), false, QString(),
-       QStringLiteral("0")},
+       QStringLiteral("0"), std::errc::no_such_file_or_directory},
       {"output is the input", "in.dxf", "in.dxf",
        QStringLiteral("Folgende DXF Datei konnte nicht angelegt werden:"), false, QString(),
        QStringLiteral("0")},
@@ -313,7 +316,12 @@ TEST_F(MainFormTest, FailedRunsShowABoxAndLeaveTheWindowReady) {
 
     ASSERT_EQ(dialogs_.messages.size(), 1u);
     const FakeDialogs::Message& box = dialogs_.messages[0];
-    EXPECT_EQ(box.text, failure.box + QLatin1Char(' ') + (failure.boxNamesInput ? input : output));
+    QString named = failure.boxNamesInput ? input : output;
+    if (failure.reason != std::errc{}) {
+      named += QStringLiteral(" (%1)").arg(
+          QString::fromStdString(std::make_error_code(failure.reason).message()));
+    }
+    EXPECT_EQ(box.text, failure.box + QLatin1Char(' ') + named);
     EXPECT_EQ(box.icon, MessageIcon::kNone);
     EXPECT_TRUE(box.caption.isEmpty());
     EXPECT_TRUE(runningAtBox);

@@ -96,6 +96,13 @@ const QStringList kFirstStartLearns{
     QStringLiteral("Suchen"),  // also the editor's FilterBtn
     QStringLiteral("Text gefunden. Weitersuchen?"),
     QStringLiteral("Eintrag löschen?"),
+    QStringLiteral("Binäre DXF Datei, bitte als ASCII DXF speichern:"),
+    QStringLiteral("UTF-16 Textdatei, bitte als ASCII DXF speichern:"),
+    QStringLiteral("DWG Zeichnung, bitte als ASCII DXF exportieren:"),
+    QStringLiteral("Keine DXF Textdatei, sondern Binärdaten:"),
+    QStringLiteral("Zeile in einem SPLINE länger als 16 MB, Datei nicht konvertiert:"),
+    QStringLiteral("Spline konnte nicht konvertiert werden und blieb erhalten"),
+    QStringLiteral("Splines konnten nicht konvertiert werden und blieben erhalten"),
     // Captions: the editor's is known already.
     QStringLiteral("Info"),
     QStringLiteral("Morlen Tessarin 1.0"),
