@@ -2,10 +2,9 @@
 // Terminal output and the platform calls of the command-line tool.
 #include "cli_host.h"
 
-#include <csignal>
 #include <ctime>
 
-#include "message_catalogue.h"
+#include "platform.h"
 #include "utf.h"
 
 #ifdef _WIN32
@@ -24,16 +23,11 @@ namespace tessarin {
 namespace {
 
 constexpr int kBarWidth = 40;
-CancelToken* interruptTarget = nullptr;
-
-extern "C" void OnInterrupt(int) {
-  if (interruptTarget != nullptr) interruptTarget->Request();
-}
 
 }  // namespace
 
-CliHost::CliHost(std::FILE* err, bool terminal, bool openresult)
-    : err_(err), terminal_(terminal), openresult_(openresult) {}
+CliHost::CliHost(std::FILE* err, bool terminal, bool openresult, int language)
+    : err_(err), terminal_(terminal), openresult_(openresult), language_(language) {}
 
 void CliHost::ClearBar() {
   if (!barShown_) return;
@@ -43,7 +37,7 @@ void CliHost::ClearBar() {
 
 void CliHost::Say(int message, const std::string& argument) {
   ClearBar();
-  std::string text = Utf16ToUtf8(MessageText(message));
+  std::string text = CliMessageText(message, language_);
   if (!argument.empty()) text += " " + argument;
   std::fprintf(err_, "%s\n", text.c_str());
   std::fflush(err_);
@@ -99,17 +93,6 @@ std::string CliHost::TimeOfDay() {
   return std::string(text, n);
 }
 
-void CancelOnInterrupt(CancelToken& cancel) {
-  interruptTarget = &cancel;
-#ifdef _WIN32
-  std::signal(SIGINT, OnInterrupt);
-#else
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the process
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-#endif
-}
+void CancelOnInterrupt(CancelToken& cancel) { platform::CancelOnSignals(cancel); }
 
 }  // namespace tessarin

@@ -1,20 +1,23 @@
 // SPDX-License-Identifier: MIT
-// The command-line tool's side of a run: messages on stderr, a progress bar
-// on a terminal, Ctrl-C as the cancel request.
+// The command-line tool's side of a run: messages on stderr in the language
+// of the environment, a progress bar on a terminal, Ctrl-C as the cancel
+// request.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
 #include "cancel_token.h"
+#include "cli_messages.h"
 #include "front_end.h"
 
 namespace tessarin {
 
 class CliHost final : public FrontEnd {
  public:
-  // `err` receives messages; a progress bar is drawn only when `terminal`.
-  CliHost(std::FILE* err, bool terminal, bool openresult);
+  // `err` receives messages in `language`; a progress bar is drawn only
+  // when `terminal`.
+  CliHost(std::FILE* err, bool terminal, bool openresult, int language = LanguageFromEnvironment());
 
   void ShowStatus(int message, const std::string& argument) override;
   void ShowProgress(int position) override;
@@ -27,6 +30,7 @@ class CliHost final : public FrontEnd {
 
   const std::string& minpercent() const { return minpercent_; }
   const std::string& mindeviation() const { return mindeviation_; }
+  int language() const { return language_; }
 
  private:
   void ClearBar();
@@ -35,13 +39,14 @@ class CliHost final : public FrontEnd {
   std::FILE* err_;
   bool terminal_;
   bool openresult_;
+  int language_;
   bool barShown_ = false;
   std::string minpercent_ = "0";
   std::string mindeviation_ = "0";
 };
 
-// Ctrl-C sets `cancel`; a second Ctrl-C ends the process at once. `cancel`
-// must live as long as the process may be interrupted.
+// Ctrl-C, SIGTERM and SIGHUP set `cancel`; a second one ends the process at
+// once. `cancel` must live as long as the process may be interrupted.
 void CancelOnInterrupt(CancelToken& cancel);
 
 }  // namespace tessarin

@@ -10,6 +10,7 @@
 
 #include "batch_arguments.h"
 #include "cli_host.h"
+#include "command_line.h"
 #include "conversion_run.h"
 #include "front_end.h"
 #include "version.h"
@@ -45,13 +46,14 @@ std::string Usage() {
          line("KEEPSPLINES", "TRUE keeps the splines beside their polylines", "off") +
          line("OPEN", "TRUE opens OUT with the desktop's program", "off") +
          "Numbers take \",\" or \".\" as decimal separator. Arguments after the eighth are\n"
-         "ignored.\n"
+         "ignored. IN \"-\" reads standard input, OUT \"-\" writes standard output.\n"
+         "Messages follow LC_ALL, LC_MESSAGES or LANG (seven languages).\n"
          "\n"
          "Options: --help, --version; \"--\" ends the options.\n"
          "\n"
-         "Exit status: 0 converted, 2 bad usage, 3 input cannot be opened,\n"
-         "4 output cannot be created (or is the input), 5 read or write error,\n"
-         "6 cancelled (Ctrl-C).\n";
+         "Exit status: 0 converted, 2 bad usage, 3 input cannot be opened or is no\n"
+         "ASCII DXF, 4 output cannot be created (or is the input), 5 read or write\n"
+         "error, 6 cancelled (Ctrl-C, SIGTERM, SIGHUP).\n";
 }
 
 }  // namespace
@@ -86,22 +88,22 @@ int main(int argc, char** argv) {
   tessarin::SettingTexts texts;
   bool openresult = false;
   tessarin::ApplyBatchArguments(arguments, texts, openresult);
+  if (tessarin::ReportBadSettings(texts, stderr)) return tessarin::kExitUsage;
 
   const tessarin::ConversionSettings settings = tessarin::ParseSettings(texts);
-  tessarin::CliHost host(stderr, isatty(fileno(stderr)) != 0, openresult);
+  const bool toStandardOutput = tessarin::IsStandardStream(arguments[1]);
+  tessarin::CliHost host(stderr, isatty(fileno(stderr)) != 0, openresult && !toStandardOutput);
   static tessarin::CancelToken cancel;  // Ctrl-C may come until the process ends
   tessarin::CancelOnInterrupt(cancel);
+  tessarin::EngineOptions options;
+  options.standardStreams = true;
   try {
     const auto start = std::chrono::steady_clock::now();
     const tessarin::RunReport report =
-        tessarin::RunConversion(arguments[0], arguments[1], settings, host, cancel);
+        tessarin::RunConversion(arguments[0], arguments[1], settings, host, cancel, options);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    if (report.outcome == tessarin::RunOutcome::kCompleted) {
-      std::printf("minpercent=%s\nmindeviation=%s\n", host.minpercent().c_str(),
-                  host.mindeviation().c_str());
-      std::printf("%lld splines, %lld arcs, %.2f s\n", static_cast<long long>(report.splines),
-                  static_cast<long long>(report.arcs), seconds.count());
-    }
+    tessarin::PrintRunSummary(report, host.minpercent(), host.mindeviation(), seconds.count(),
+                              host.language(), toStandardOutput ? stderr : stdout, stderr);
     return tessarin::ExitStatus(report.outcome);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tessarin-cli: %s\n", error.what());

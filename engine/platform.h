@@ -107,7 +107,9 @@ std::string FolderOf(const std::string& name);
 
 // From now on Ctrl-C, and the requests to end that a terminal or the system
 // sends (SIGTERM, SIGHUP), set `cancel`; a second one ends the process at
-// once. `cancel` must live as long as the process.
+// once. `cancel` must live until DefaultSignals, or as long as the process.
 void CancelOnSignals(CancelToken& cancel);
+// Those signals end the process again, as they do by default.
+void DefaultSignals();
 
 }  // namespace tessarin::platform

@@ -339,4 +339,9 @@ void CancelOnSignals(CancelToken& cancel) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
+void DefaultSignals() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+  signalTarget.store(nullptr, std::memory_order_relaxed);
+}
+
 }  // namespace tessarin::platform

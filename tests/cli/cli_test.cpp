@@ -28,6 +28,9 @@ using testing::RunProcess;
 
 const std::string kCli = std::string(TESSARIN_BINARY_DIR) + "/tessarin-cli";
 
+// The tool's messages in German, whatever the test's environment says.
+const std::vector<std::string> kGerman = {"LC_ALL=", "LC_MESSAGES=", "LANG=de_DE.UTF-8"};
+
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -75,7 +78,7 @@ TEST_F(CliTest, UsageAndOptions) {
 }
 
 TEST_F(CliTest, ConvertsAndReports) {
-  const auto result = RunProcess(kCli, {Path("in.dxf"), Path("out.dxf")});
+  const auto result = RunProcess(kCli, {Path("in.dxf"), Path("out.dxf")}, kGerman);
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.err.find("Beginne Konvertierung... Bitte warten..."), std::string::npos);
   EXPECT_NE(result.err.find("Konvertierung beendet: "), std::string::npos);
@@ -115,7 +118,7 @@ TEST_F(CliTest, FailureTable) {
   // 0 to 6 the exit status, 100 a missing message, 101 a failure that
   // printed on stdout.
   const auto run = [&](const testing::FailureCase& c) {
-    const auto result = RunProcess(cli, {c.input, c.output});
+    const auto result = RunProcess(cli, {c.input, c.output}, kGerman);
     if (result.err.find(c.MessageText()) == std::string::npos) return 100;
     return result.status != 0 && !result.out.empty() ? 101 : result.status;
   };
@@ -185,6 +188,9 @@ Interrupted RunAndInterrupt(const std::vector<std::string>& arguments) {
     const int devnull = ::open("/dev/null", O_RDWR);
     ::dup2(devnull, 0);
     ::dup2(devnull, 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", "de_DE.UTF-8", 1);
     std::vector<char*> argv{const_cast<char*>(kCli.c_str())};
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
