@@ -235,6 +235,56 @@ TEST_F(ConversionRunTest, InputEndingInsideASpline) {
   }
 }
 
+// A spline the fit cannot turn into a single arc stays in the output as it
+// was (as keepsplines writes it), gets no polyline, and is counted.
+TEST_F(ConversionRunTest, SplinesTheFitCannotConvertStayAsTheyWere) {
+  const std::string points = " 10\n0\n 20\n0\n 10\n1\n 20\n1\n 10\n2\n 20\n0\n 10\n3\n 20\n1\n";
+  const struct {
+    const char* name;
+    std::string groups;
+  } rows[] = {
+      {"two fit points", " 11\n0\n 21\n0\n 11\n5\n 21\n1\n"},
+      {"three fit points", " 11\n0\n 21\n0\n 11\n5\n 21\n1\n 11\n9\n 21\n0\n"},
+      {"all control points equal",
+       " 10\n1\n 20\n1\n 10\n1\n 20\n1\n 10\n1\n 20\n1\n 10\n1\n 20\n1\n"},
+      {"all knots equal",
+       " 40\n0\n 40\n0\n 40\n0\n 40\n0\n 40\n0\n 40\n0\n 40\n0\n 40\n0\n" + points},
+      {"weights 0 or below",
+       " 10\n0\n 20\n0\n 41\n0\n 10\n1\n 20\n1\n 41\n0\n 10\n2\n 20\n0\n 41\n-1\n"
+       " 10\n3\n 20\n1\n 41\n0\n"},
+      {"a coordinate of 1e308",
+       " 10\n0\n 20\n0\n 10\n1e308\n 20\n1\n 10\n2\n 20\n1e308\n 10\n3\n 20\n1\n"},
+      {"decreasing knots",
+       " 40\n1\n 40\n1\n 40\n1\n 40\n1\n 40\n0\n 40\n0\n 40\n0\n 40\n0\n" + points},
+      {"a degree the points cannot carry",
+       " 71\n5\n 10\n0\n 20\n0\n 10\n1\n 20\n1\n 10\n2\n 20\n0\n"},
+      {"no points at all", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const bool keep : {false, true}) {
+      SCOPED_TRACE(keep ? "keepsplines" : "splines replaced");
+      RecordingHost host;
+      SettingTexts texts;
+      texts.keepsplines = keep;
+      // Between two splines that convert, whose handles stay in sequence.
+      const std::string input = Drawing(kSpline + "  0\nSPLINE\n  8\nA\n" + row.groups + kSpline);
+      const std::string output = Convert(input, host, texts);
+      EXPECT_EQ(report_.outcome, RunOutcome::kCompleted);
+      EXPECT_EQ(report_.kept, 1);
+      EXPECT_EQ(report_.splines, 2);
+      const std::string kept = CrLf("  0\nSPLINE\n  8\nA\n" + row.groups);
+      const size_t at = output.find(kept);
+      ASSERT_NE(at, std::string::npos);
+      // The polylines of the splines around it: $HANDSEED 30 + 100 + 1, + 2.
+      EXPECT_LT(output.find("0\r\nLWPOLYLINE\r\n5\r\n95\r\n"), at);
+      EXPECT_EQ(output.find("0\r\nLWPOLYLINE\r\n", at),
+                output.find("0\r\nLWPOLYLINE\r\n5\r\n96\r\n"));
+      EXPECT_EQ(output.find(kept, at + 1), std::string::npos);
+    }
+  }
+}
+
 TEST_F(ConversionRunTest, ProgressByWholeBlocks) {
   RecordingHost host;
   std::string input;
