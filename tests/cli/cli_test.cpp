@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: MIT
 // tessarin-cli as a script sees it: arguments, messages, output and exit
 // status.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -14,8 +10,10 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "failure_table.h"
 #include "process.h"
 #include "unprivileged.h"
@@ -67,10 +65,30 @@ TEST_F(CliTest, UsageAndOptions) {
       {{"--help"}, 0, "Exit status: 0 converted, 2 bad usage", ""},
       {{"--version"}, 0, std::string("tessarin-cli ") + TESSARIN_PROJECT_VERSION + "\n", ""},
       {{"--frobnicate", "a", "b"}, 2, "", "unknown option --frobnicate"},
+      // Numbers the run cannot take, refused before it starts.
+      {{"in.dxf", "out.dxf", "abc"}, 2, "", "MAXPERCENT: \"abc\" is not a number"},
+      {{"in.dxf", "out.dxf", "1", "nan"}, 2, "", "MAXUNITS: \"nan\" is not a number"},
+      {{"in.dxf", "out.dxf", "1", "-0.5"}, 2, "", "MAXUNITS: \"-0.5\" is not a number"},
+      {{"in.dxf", "out.dxf", "1e400"}, 2, "", "MAXPERCENT: \"1e400\" is not a number"},
+      {{"in.dxf", "out.dxf", "1", "1", ""}, 2, "", "ARCTESTS: \"\" is not a whole number"},
+      {{"in.dxf", "out.dxf", "1", "1", "10", "0,4"},
+       2,
+       "",
+       "SPLINETESTS: \"0,4\" is not a whole number"},
+      {{"in.dxf", "out.dxf", "1", "1", "10", "3e9"},
+       2,
+       "",
+       "SPLINETESTS: \"3e9\" is not a whole number"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.arguments.empty() ? "(none)" : row.arguments[0]);
-    const auto result = RunProcess(kCli, row.arguments);
+    std::vector<std::string> arguments = row.arguments;
+    for (std::string& argument : arguments) {
+      if (argument.size() > 4 && argument.substr(argument.size() - 4) == ".dxf") {
+        argument = Path(argument.c_str());
+      }
+    }
+    const auto result = RunProcess(kCli, arguments);
     EXPECT_EQ(result.status, row.status);
     EXPECT_NE(result.out.find(row.inOut), std::string::npos) << result.out;
     EXPECT_NE(result.err.find(row.inErr), std::string::npos) << result.err;
@@ -88,6 +106,36 @@ TEST_F(CliTest, ConvertsAndReports) {
   const std::string output = ReadFile(Path("out.dxf"));
   EXPECT_NE(output.find("LWPOLYLINE"), std::string::npos);
   EXPECT_EQ(output.find("SPLINE\r\n"), std::string::npos);
+}
+
+// Messages come in the language the environment names, English where that
+// is none of the seven; LC_ALL before LC_MESSAGES before LANG.
+TEST_F(CliTest, MessagesInTheLanguageOfTheEnvironment) {
+  struct Row {
+    std::vector<std::string> environment;
+    const char* starting;
+  };
+  const Row rows[] = {
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG=de_DE.UTF-8"}, "Beginne Konvertierung..."},
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG=fr_FR.UTF-8"}, "Début de la conversion..."},
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG=nl_NL"}, "Conversie wordt gestart..."},
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG=pt_BR.UTF-8"}, "Iniciando a conversão..."},
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG=ja_JP.UTF-8"}, "Starting conversion..."},
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG=C"}, "Starting conversion..."},
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG="}, "Starting conversion..."},
+      {{"LC_ALL=", "LC_MESSAGES=it_IT.UTF-8", "LANG=de_DE.UTF-8"}, "Avvio della conversione..."},
+      {{"LC_ALL=es_ES.UTF-8", "LC_MESSAGES=it_IT.UTF-8", "LANG=de_DE"},
+       "Iniciando la conversión..."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.environment.back() + " " + row.environment[1] + " " + row.environment[0]);
+    const auto result = RunProcess(kCli, {Path("in.dxf"), Path("out.dxf")}, row.environment);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err.rfind(row.starting, 0), 0u) << result.err;
+  }
+  // The usage text stays English.
+  const auto usage = RunProcess(kCli, {}, {"LC_ALL=", "LANG=de_DE.UTF-8"});
+  EXPECT_EQ(usage.err.rfind("Usage: tessarin-cli IN OUT", 0), 0u);
 }
 
 TEST_F(CliTest, KeepSplinesOnlyForTrue) {
@@ -178,60 +226,16 @@ struct Interrupted {
 // killed.
 Interrupted RunAndInterrupt(const std::vector<std::string>& arguments) {
   Interrupted result;
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return result;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipeEnds[1], 2);
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-    const int devnull = ::open("/dev/null", O_RDWR);
-    ::dup2(devnull, 0);
-    ::dup2(devnull, 1);
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LC_MESSAGES");
-    ::setenv("LANG", "de_DE.UTF-8", 1);
-    std::vector<char*> argv{const_cast<char*>(kCli.c_str())};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(kCli.c_str(), argv.data());
-    ::_exit(127);
+  testing::ChildProcess child(kCli, arguments, kGerman);
+  result.sawStart = child.WaitForError("Beginne Konvertierung", 60);
+  if (result.sawStart) {
+    // The pairs before the spline take microseconds; the spline minutes.
+    // The pause lets the run reach the fit, so the signal lands there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    child.Signal(SIGINT);
   }
-  ::close(pipeEnds[1]);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  bool interrupted = false;
-  for (;;) {
-    pollfd readable{pipeEnds[0], POLLIN, 0};
-    if (std::chrono::steady_clock::now() > deadline) break;
-    if (::poll(&readable, 1, 100) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    result.err.append(buffer, static_cast<size_t>(n));
-    if (!interrupted && result.err.find("Beginne Konvertierung") != std::string::npos) {
-      result.sawStart = true;
-      interrupted = true;
-      // The pairs before the spline take microseconds; the spline minutes.
-      // The pause lets the run reach the fit, so the signal lands there.
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      ::kill(child, SIGINT);
-    }
-  }
-  ::close(pipeEnds[0]);
-  // Closing stderr comes just before the end; wait for it up to the deadline.
-  int status = 0;
-  pid_t ended = 0;
-  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (ended != child) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-    return result;
-  }
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.status = child.Wait(60);
+  result.err = child.err;
   return result;
 }
 
