@@ -10,7 +10,7 @@
 
 #include "batch_arguments.h"
 #include "cli_host.h"
-#include "command_line.h"
+#include "setting_checks.h"
 #include "conversion_run.h"
 #include "front_end.h"
 #include "version.h"
@@ -102,8 +102,17 @@ int main(int argc, char** argv) {
     const tessarin::RunReport report =
         tessarin::RunConversion(arguments[0], arguments[1], settings, host, cancel, options);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    tessarin::PrintRunSummary(report, host.minpercent(), host.mindeviation(), seconds.count(),
-                              host.language(), toStandardOutput ? stderr : stdout, stderr);
+    std::FILE* out = toStandardOutput ? stderr : stdout;
+    if (report.kept > 0) {
+      std::fprintf(stderr, "%s\n", tessarin::KeptSplinesText(report.kept, host.language()).c_str());
+    }
+    if (report.outcome == tessarin::RunOutcome::kCompleted) {
+      std::fprintf(out, "minpercent=%s\nmindeviation=%s\n", host.minpercent().c_str(),
+                   host.mindeviation().c_str());
+      std::fprintf(out, "%lld splines, %lld arcs, %.2f s\n",
+                   static_cast<long long>(report.splines), static_cast<long long>(report.arcs),
+                   seconds.count());
+    }
     return tessarin::ExitStatus(report.outcome);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tessarin-cli: %s\n", error.what());
