@@ -3,6 +3,7 @@
 #include "cli_host.h"
 
 #include <ctime>
+#include <utility>
 
 #include "platform.h"
 #include "utf.h"
@@ -26,8 +27,14 @@ constexpr int kBarWidth = 40;
 
 }  // namespace
 
-CliHost::CliHost(std::FILE* err, bool terminal, bool openresult, int language)
-    : err_(err), terminal_(terminal), openresult_(openresult), language_(language) {}
+CliHost::CliHost(std::FILE* err, bool terminal, bool openresult, std::string label, bool quiet,
+                 int language)
+    : err_(err),
+      terminal_(terminal),
+      openresult_(openresult),
+      label_(std::move(label)),
+      quiet_(quiet),
+      language_(language) {}
 
 void CliHost::ClearBar() {
   if (!barShown_) return;
@@ -37,15 +44,26 @@ void CliHost::ClearBar() {
 
 void CliHost::Say(int message, const std::string& argument) {
   ClearBar();
-  std::string text = CliMessageText(message, language_);
+  std::string text = label_.empty() ? std::string() : label_ + ": ";
+  text += CliMessageText(message, language_);
   if (!argument.empty()) text += " " + argument;
   std::fprintf(err_, "%s\n", text.c_str());
   std::fflush(err_);
 }
 
-void CliHost::ShowStatus(int message, const std::string& argument) { Say(message, argument); }
+void CliHost::ShowStatus(int message, const std::string& argument) {
+  if (!quiet_) Say(message, argument);
+}
 
 void CliHost::ShowMessageBox(int message, const std::string& argument) { Say(message, argument); }
+
+void CliHost::ShowKept(int64_t kept) {
+  if (kept <= 0) return;
+  ClearBar();
+  const std::string label = label_.empty() ? std::string() : label_ + ": ";
+  std::fprintf(err_, "%s%s\n", label.c_str(), KeptSplinesText(kept, language_).c_str());
+  std::fflush(err_);
+}
 
 void CliHost::ShowProgress(int position) {
   if (!terminal_) return;

@@ -16,14 +16,19 @@ namespace tessarin {
 class CliHost final : public FrontEnd {
  public:
   // `err` receives messages in `language`; a progress bar is drawn only
-  // when `terminal`.
-  CliHost(std::FILE* err, bool terminal, bool openresult, int language = LanguageFromEnvironment());
+  // when `terminal`. Each message starts with `label` and ": " unless it is
+  // empty; `quiet` leaves out all but the messages of failures.
+  CliHost(std::FILE* err, bool terminal, bool openresult, std::string label = {},
+          bool quiet = false, int language = LanguageFromEnvironment());
 
   void ShowStatus(int message, const std::string& argument) override;
   void ShowProgress(int position) override;
   void ShowMinima(const std::string& percent, const std::string& units) override;
   void SetRunning(bool) override {}
   void ShowMessageBox(int message, const std::string& argument) override;
+  // How many splines a run kept as they were, when there were any; also
+  // when quiet.
+  void ShowKept(int64_t kept);
   bool OpenResultWanted() override { return openresult_; }
   void OpenFile(const std::string& path) override;
   std::string TimeOfDay() override;
@@ -39,6 +44,8 @@ class CliHost final : public FrontEnd {
   std::FILE* err_;
   bool terminal_;
   bool openresult_;
+  std::string label_;
+  bool quiet_;
   int language_;
   bool barShown_ = false;
   std::string minpercent_ = "0";

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
-// tessarin-cli: converts the splines of one DXF file into arc polylines,
-// with the same arguments as the desktop program's batch mode.
+// tessarin-cli: converts the splines of DXF files into arc polylines, with
+// the same arguments as the desktop program's batch mode, or with options
+// for several files at once.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <exception>
 #include <string>
-#include <string_view>
+#include <thread>
 #include <vector>
 
-#include "batch_arguments.h"
 #include "cli_host.h"
+#include "command_line.h"
+#include "dxf_number.h"
+#include "file_runner.h"
 #include "setting_checks.h"
-#include "conversion_run.h"
-#include "front_end.h"
 #include "version.h"
 
 #ifdef _WIN32
@@ -25,97 +26,96 @@
 
 namespace {
 
-// The usage text, with the defaults as the fields show them.
-std::string Usage() {
-  const tessarin::SettingTexts defaults;
-  const auto line = [](const char* name, const char* meaning, const std::string& value) {
-    char text[128];
-    std::snprintf(text, sizeof text, "  %-12s %-48s (default %s)\n", name, meaning, value.c_str());
-    return std::string(text);
-  };
-  return "Usage: tessarin-cli IN OUT [MAXPERCENT [MAXUNITS [ARCTESTS [SPLINETESTS [KEEPSPLINES "
-         "[OPEN]]]]]]\n"
-         "\n"
-         "Converts every SPLINE of the ASCII DXF file IN into an LWPOLYLINE of circular\n"
-         "arcs and writes the drawing to OUT; every other line is copied unchanged.\n"
-         "\n" +
-         line("MAXPERCENT", "largest deviation in percent of the arc's size", defaults.maxpercent) +
-         line("MAXUNITS", "largest deviation in drawing units", defaults.maxunits) +
-         line("ARCTESTS", "test points on each arc", defaults.arctests) +
-         line("SPLINETESTS", "test points on the spline per arc", defaults.splinetests) +
-         line("KEEPSPLINES", "TRUE keeps the splines beside their polylines", "off") +
-         line("OPEN", "TRUE opens OUT with the desktop's program", "off") +
-         "Numbers take \",\" or \".\" as decimal separator. Arguments after the eighth are\n"
-         "ignored. IN \"-\" reads standard input, OUT \"-\" writes standard output.\n"
-         "Messages follow LC_ALL, LC_MESSAGES or LANG (seven languages).\n"
-         "\n"
-         "Options: --help, --version; \"--\" ends the options.\n"
-         "\n"
-         "Exit status: 0 converted, 2 bad usage, 3 input cannot be opened or is no\n"
-         "ASCII DXF, 4 output cannot be created (or is the input), 5 read or write\n"
-         "error, 6 cancelled (Ctrl-C, SIGTERM, SIGHUP).\n";
+// What is printed on `out` for one file without --json: for a single file
+// the minima and a summary line, for several one line each.
+void PrintResult(const tessarin::FileResult& result, bool several, std::FILE* out) {
+  if (result.report.outcome != tessarin::RunOutcome::kCompleted || result.status != 0) return;
+  const tessarin::RunReport& report = result.report;
+  const std::string percent = tessarin::FloatToDXF(report.minima.minpercent);
+  const std::string units = tessarin::FloatToDXF(report.minima.mindeviation);
+  if (several) {
+    std::fprintf(out, "%s: minpercent=%s mindeviation=%s, %lld splines, %lld arcs, %.2f s\n",
+                 result.job.output.c_str(), percent.c_str(), units.c_str(),
+                 static_cast<long long>(report.splines), static_cast<long long>(report.arcs),
+                 result.seconds);
+  } else {
+    std::fprintf(out, "minpercent=%s\nmindeviation=%s\n", percent.c_str(), units.c_str());
+    std::fprintf(out, "%lld splines, %lld arcs, %.2f s\n", static_cast<long long>(report.splines),
+                 static_cast<long long>(report.arcs), result.seconds);
+  }
+  std::fflush(out);
+}
+
+int Run(const std::vector<std::string>& arguments) {
+  tessarin::CommandLine command;
+  if (const std::string error = tessarin::ParseCommandLine(arguments, command); !error.empty()) {
+    std::fprintf(stderr, "tessarin-cli: %s\n\n%s", error.c_str(), tessarin::Usage().c_str());
+    return tessarin::kExitUsage;
+  }
+  if (command.help) {
+    std::fputs(tessarin::Usage().c_str(), stdout);
+    return 0;
+  }
+  if (command.version) {
+    std::printf("tessarin-cli %s\n", tessarin::kVersion);
+    return 0;
+  }
+  if (tessarin::ReportBadSettings(command.texts, stderr)) return tessarin::kExitUsage;
+  std::vector<tessarin::Job> jobs;
+  if (!command.manyInputs && command.positional.size() < 2) {
+    std::fputs(tessarin::Usage().c_str(), stderr);
+    return tessarin::kExitUsage;
+  }
+  if (const std::string error = tessarin::PlanJobs(command, jobs); !error.empty()) {
+    std::fprintf(stderr, "tessarin-cli: %s\n", error.c_str());
+    return tessarin::kExitUsage;
+  }
+
+  tessarin::RunnerSettings runner;
+  runner.settings = command.Settings();
+  runner.engine = command.engine;
+  runner.engine.standardStreams = true;
+  runner.openresult = command.openresult;
+  runner.workers = command.jobs > 0
+                       ? command.jobs
+                       : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // Files side by side take a core each; a single run may use a second one.
+  if (runner.workers > 1 && jobs.size() > 1) runner.engine.parallel = false;
+  runner.quiet = command.quiet;
+  runner.label = jobs.size() > 1;
+  runner.terminal = isatty(fileno(stderr)) != 0;
+
+  static tessarin::CancelToken interrupt;  // Ctrl-C may come until the process ends
+  tessarin::CancelOnInterrupt(interrupt);
+  const bool several = jobs.size() > 1;
+  // Where the drawing goes to standard output, the results go to stderr.
+  std::FILE* out = stdout;
+  for (const tessarin::Job& job : jobs) {
+    if (tessarin::IsStandardStream(job.output)) out = stderr;
+  }
+  int converted = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const int status =
+      tessarin::RunFiles(jobs, runner, interrupt, [&](const tessarin::FileResult& result) {
+        if (result.status == 0) ++converted;
+        if (command.json) {
+          std::fprintf(out, "%s\n", tessarin::JsonResult(result).c_str());
+          std::fflush(out);
+        } else if (!command.quiet) {
+          PrintResult(result, several, out);
+        }
+      });
+  if (several && !command.json && !command.quiet) {
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    std::fprintf(out, "%d of %zu files converted, %.2f s\n", converted, jobs.size(),
+                 seconds.count());
+  }
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> arguments;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (!optionsEnded && argument.size() > 1 && argument.substr(0, 2) == "--") {
-      if (argument == "--") {
-        optionsEnded = true;
-      } else if (argument == "--help") {
-        std::fputs(Usage().c_str(), stdout);
-        return 0;
-      } else if (argument == "--version") {
-        std::printf("tessarin-cli %s\n", tessarin::kVersion);
-        return 0;
-      } else {
-        std::fprintf(stderr, "tessarin-cli: unknown option %s\n\n%s", argv[i], Usage().c_str());
-        return tessarin::kExitUsage;
-      }
-      continue;
-    }
-    arguments.emplace_back(argument);
-  }
-  if (arguments.size() < 2) {
-    std::fputs(Usage().c_str(), stderr);
-    return tessarin::kExitUsage;
-  }
-
-  tessarin::SettingTexts texts;
-  bool openresult = false;
-  tessarin::ApplyBatchArguments(arguments, texts, openresult);
-  if (tessarin::ReportBadSettings(texts, stderr)) return tessarin::kExitUsage;
-
-  const tessarin::ConversionSettings settings = tessarin::ParseSettings(texts);
-  const bool toStandardOutput = tessarin::IsStandardStream(arguments[1]);
-  tessarin::CliHost host(stderr, isatty(fileno(stderr)) != 0, openresult && !toStandardOutput);
-  static tessarin::CancelToken cancel;  // Ctrl-C may come until the process ends
-  tessarin::CancelOnInterrupt(cancel);
-  tessarin::EngineOptions options;
-  options.standardStreams = true;
-  try {
-    const auto start = std::chrono::steady_clock::now();
-    const tessarin::RunReport report =
-        tessarin::RunConversion(arguments[0], arguments[1], settings, host, cancel, options);
-    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    std::FILE* out = toStandardOutput ? stderr : stdout;
-    if (report.kept > 0) {
-      std::fprintf(stderr, "%s\n", tessarin::KeptSplinesText(report.kept, host.language()).c_str());
-    }
-    if (report.outcome == tessarin::RunOutcome::kCompleted) {
-      std::fprintf(out, "minpercent=%s\nmindeviation=%s\n", host.minpercent().c_str(),
-                   host.mindeviation().c_str());
-      std::fprintf(out, "%lld splines, %lld arcs, %.2f s\n",
-                   static_cast<long long>(report.splines), static_cast<long long>(report.arcs),
-                   seconds.count());
-    }
-    return tessarin::ExitStatus(report.outcome);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "tessarin-cli: %s\n", error.what());
-    return 1;
-  }
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return Run(arguments);
 }

@@ -21,10 +21,11 @@ namespace tessarin::testing {
 class ChildProcess {
  public:
   // Starts `program` with `arguments`; `environment` holds "NAME=value"
-  // assignments ("NAME=" removes NAME). Standard input and output are
-  // /dev/null.
+  // assignments ("NAME=" removes NAME). Standard input is /dev/null,
+  // standard output goes to the file `out`.
   ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment = {}) {
+               const std::vector<std::string>& environment = {},
+               const std::string& out = "/dev/null") {
     int ends[2];
     if (::pipe(ends) != 0) return;
     pid_ = ::fork();
@@ -32,9 +33,8 @@ class ChildProcess {
       ::dup2(ends[1], 2);
       ::close(ends[0]);
       ::close(ends[1]);
-      const int devnull = ::open("/dev/null", O_RDWR);
-      ::dup2(devnull, 0);
-      ::dup2(devnull, 1);
+      ::dup2(::open("/dev/null", O_RDONLY), 0);
+      ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
       for (const std::string& assignment : environment) {
         const size_t equals = assignment.find('=');
         const std::string name = assignment.substr(0, equals);
