@@ -12,6 +12,10 @@
 #include "translation_tsv.h"
 #include "utf.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace tessarin {
 
 // data/translations.tsv, built into the tool (embed_text.cmake).
@@ -33,6 +37,26 @@ const std::vector<TranslationRow>& ShippedRows() {
 
 }  // namespace
 
+namespace {
+
+// The language part of the user's locale where no variable names one: on
+// Windows the language of the user interface, elsewhere none.
+std::string SystemLanguage() {
+#ifdef _WIN32
+  wchar_t name[LOCALE_NAME_MAX_LENGTH];
+  if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) > 0) {
+    std::string language;
+    for (const wchar_t* c = name; *c != L'\0' && *c != L'-'; ++c) {
+      language += static_cast<char>(*c);
+    }
+    return language;
+  }
+#endif
+  return {};
+}
+
+}  // namespace
+
 int LanguageFromEnvironment() {
   const char* value = nullptr;
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -40,9 +64,8 @@ int LanguageFromEnvironment() {
     if (value != nullptr && *value != '\0') break;
     value = nullptr;
   }
-  if (value == nullptr) return kEnglish;
-  const std::string_view locale(value);
-  const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+  const std::string locale = value != nullptr ? std::string(value) : SystemLanguage();
+  const std::string_view language = std::string_view(locale).substr(0, locale.find_first_of("_.@"));
   constexpr std::pair<std::string_view, int> kLanguages[] = {
       {"de", kGerman},  {"en", kEnglish}, {"fr", kFrench},     {"nl", kDutch},
       {"it", kItalian}, {"es", kSpanish}, {"pt", kPortuguese},

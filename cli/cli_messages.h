@@ -10,7 +10,8 @@ namespace tessarin {
 
 // The language code (LanguageCode) the environment asks for: the first of
 // LC_ALL, LC_MESSAGES and LANG that is set and not empty, by its language
-// part ("de_DE.UTF-8" is German). English where that is none of the seven.
+// part ("de_DE.UTF-8" is German); on Windows, where none is set, the user's
+// locale. English where that is none of the seven.
 int LanguageFromEnvironment();
 
 // Catalogue message `number` in `language` from the shipped table, as

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "byte_stream.h"
 #include "dxf_number.h"
@@ -201,22 +202,32 @@ enum class CopyEnd { kCompleted, kCancelled, kReadFailed, kWriteFailed, kOverlon
 
 // The fit's side of the run: the host pumped once per fitting step, which
 // stops the fit once the cancel request is set, and each accepted arc's two
-// vertices into the polyline.
+// vertices into the polyline, or for clean polylines the arcs kept until the
+// spline is done.
 class PolylineFit final : public FitObserver {
  public:
-  PolylineFit(Host& host, const CancelToken& cancel, PolylineWriter& polyline)
-      : host_(host), cancel_(cancel), polyline_(polyline) {}
+  PolylineFit(Host& host, const CancelToken& cancel, PolylineWriter& polyline, bool clean)
+      : host_(host), cancel_(cancel), polyline_(polyline), clean_(clean) {}
 
   bool Pump() override {
     host_.Pump();
     return cancel_.Requested();
   }
-  void Accept(const FittedArc& arc) override { polyline_.AddArcVertices(arc.arc); }
+  void Accept(const FittedArc& arc) override {
+    if (clean_) {
+      arcs.push_back(arc.arc);
+    } else {
+      polyline_.AddArcVertices(arc.arc);
+    }
+  }
+
+  std::vector<Arc> arcs;  // clean polylines: the spline's arcs so far
 
  private:
   Host& host_;
   const CancelToken& cancel_;
   PolylineWriter& polyline_;
+  bool clean_;
 };
 
 // The copy pass: every pair is written as read, except that a spline entity
@@ -231,7 +242,7 @@ class CopyPass {
         reader_(input),
         writer_(writer),
         progress_(run.host, input.Size()),
-        observer_(run.host, run.cancel, polyline_),
+        observer_(run.host, run.cancel, polyline_, run.settings.clean),
         fit_{run.settings, observer_, run.report.minima, run.options},
         handlecounter_(scan.handlecounter),
         handseed_(scan.handlecounter + static_cast<uint64_t>(scan.splineStarts) + 1),
@@ -364,6 +375,7 @@ CopyEnd CopyPass::ConvertSpline(const GroupPair& start, GroupPair& ending) {
   const ConversionSettings& settings = run_.settings;
   const EngineOptions& options = run_.options;
   polyline_.Begin();
+  observer_.arcs.clear();
   reader_.SetLongLines({LongLines::Mode::kRefuse, kSplineLine, nullptr, &run_.cancel});
   ending = CaptureSpline(reader_, settings.keepsplines ? &writer_ : &held_, start, spline_);
   reader_.SetLongLines(OutsideSplines());
@@ -376,7 +388,12 @@ CopyEnd CopyPass::ConvertSpline(const GroupPair& start, GroupPair& ending) {
   if (run_.cancel.Requested()) return CopyEnd::kCancelled;
   held_.Flush();
   if (arcs > 0) {
-    polyline_.WritePolyline(spline_, handlecounter_, settings.maxunits, writer_);
+    if (settings.clean) {
+      polyline_.WriteCleanPolyline(spline_, observer_.arcs, handlecounter_, settings.maxunits,
+                                   writer_);
+    } else {
+      polyline_.WritePolyline(spline_, handlecounter_, settings.maxunits, writer_);
+    }
     ++run_.report.splines;
     run_.report.arcs += arcs;
   } else {

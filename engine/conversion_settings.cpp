@@ -47,6 +47,7 @@ ConversionSettings ParseSettings(const SettingTexts& texts) {
   settings.maxpercent = ParseLimitSetting(texts.maxpercent, kMaxPercentMin, kMaxPercentMax);
   settings.maxunits = ParseLimitSetting(texts.maxunits, kMaxUnitsMin, kMaxUnitsMax);
   settings.keepsplines = texts.keepsplines;
+  settings.clean = texts.clean;
   return settings;
 }
 

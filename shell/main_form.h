@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The main window: the six setting fields, the convert, cancel and reset
+// The main window: the setting fields, the convert, cancel and reset
 // buttons, status line, progress bar, result fields and the menus; the
 // program's start-up steps and the state it keeps across a use.
 #pragma once
@@ -80,7 +80,7 @@ class TMainForm : public QMainWindow {
   std::optional<RunReport> GuardedRun(const QString& input, const QString& output,
                                       const ConversionSettings& settings);
 
-  // The six setting fields as values.
+  // The setting fields as values.
   SettingFields Fields() const;
   void SetFields(const SettingFields& fields);
 
@@ -93,6 +93,10 @@ class TMainForm : public QMainWindow {
 
   // Handlers of the buttons and menu items.
   void KonvertBtnClick();
+  // Converts `input`, asking only for the output (NAME-arcs.dxf beside it
+  // proposed): a file the desktop hands over when the user opens it with
+  // the program.
+  void KonvertFile(const QString& input);
   void CancelBtnClick();
   void ResetBtnClick();
   void bersetzen1Click();
@@ -150,6 +154,7 @@ class TMainForm : public QMainWindow {
   QLineEdit* SplineTestEd;
   QCheckBox* LeaveSplineCheck;
   QCheckBox* OpenCheck;
+  QCheckBox* CleanCheck;
   FileDialogSettings* OpenDialog1;
   FileDialogSettings* SaveDialog1;
   QMenu* Sprache1;

@@ -28,7 +28,7 @@ namespace tessarin {
 namespace {
 
 constexpr int kClientWidth = 635;
-constexpr int kClientHeight = 268;
+constexpr int kClientHeight = 291;
 // Edit1 and Edit2: red 240, green 202, blue 166.
 constexpr QColor kResultFieldColour(240, 202, 166);
 
@@ -87,6 +87,8 @@ const ControlDefinition kControls[] = {
      u"Spline Kurven zusätzlich erhalten lassen, um das Ergebnis vergleichen zu können"},
     {&TMainForm::OpenCheck, "OpenCheck", Parent::kClientArea, 8, 247, 534, 17,
      u"Öffne DXF Datei nach der Konvertierung"},
+    {&TMainForm::CleanCheck, "CleanCheck", Parent::kClientArea, 8, 270, 534, 17,
+     u"Saubere Polylinien: ein Punkt je Übergang, keine Segmente der Länge null"},
 };
 
 struct LanguageItem {
@@ -186,8 +188,8 @@ void TMainForm::CreateControls() {
   Label7->setWordWrap(true);
   Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  QWidget* focusOrder[] = {KonvertBtn,   CancelBtn, LeaveSplineCheck, AbwEd, AbwEinhED, TestEd,
-                           SplineTestEd, OpenCheck, ResetBtn,         Edit1, Edit2};
+  QWidget* focusOrder[] = {KonvertBtn,   CancelBtn, LeaveSplineCheck, AbwEd,    AbwEinhED, TestEd,
+                           SplineTestEd, OpenCheck, CleanCheck,       ResetBtn, Edit1,     Edit2};
   for (size_t i = 0; i + 1 < std::size(focusOrder); ++i) {
     setTabOrder(focusOrder[i], focusOrder[i + 1]);
   }

@@ -162,8 +162,8 @@ TEST_F(HostileInputTest, Table) {
   // Splines the fit cannot convert, one of each kind, stay as they were.
   const std::string points = "10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n0\n10\n3\n20\n1\n";
   const std::string unconvertible = Drawing(
-      "0\nSPLINE\n8\nA\n11\n0\n21\n0\n11\n5\n21\n1\n"
-      "0\nSPLINE\n8\nA\n11\n0\n21\n0\n11\n5\n21\n1\n11\n9\n21\n0\n"
+      "0\nSPLINE\n8\nA\n11\n3\n21\n3\n"
+      "0\nSPLINE\n8\nA\n11\n3\n21\n3\n11\n3\n21\n3\n11\n3\n21\n3\n"
       "0\nSPLINE\n8\nA\n10\n1\n20\n1\n10\n1\n20\n1\n10\n1\n20\n1\n10\n1\n20\n1\n"
       "0\nSPLINE\n8\nA\n40\n0\n40\n0\n40\n0\n40\n0\n40\n0\n40\n0\n40\n0\n40\n0\n" +
       points +

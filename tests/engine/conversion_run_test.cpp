@@ -243,8 +243,8 @@ TEST_F(ConversionRunTest, SplinesTheFitCannotConvertStayAsTheyWere) {
     const char* name;
     std::string groups;
   } rows[] = {
-      {"two fit points", " 11\n0\n 21\n0\n 11\n5\n 21\n1\n"},
-      {"three fit points", " 11\n0\n 21\n0\n 11\n5\n 21\n1\n 11\n9\n 21\n0\n"},
+      {"a single fit point", " 11\n3\n 21\n3\n"},
+      {"fit points all equal", " 11\n3\n 21\n3\n 11\n3\n 21\n3\n 11\n3\n 21\n3\n"},
       {"all control points equal",
        " 10\n1\n 20\n1\n 10\n1\n 20\n1\n 10\n1\n 20\n1\n 10\n1\n 20\n1\n"},
       {"all knots equal",

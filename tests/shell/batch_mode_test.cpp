@@ -265,9 +265,8 @@ TEST_F(ProgramTest, WarnsAboutNumbersItCannotTakeAndCountsKeptSplines) {
   english[0] = static_cast<char>(kEnglish);
   ASSERT_TRUE(WriteBytes(OptionsPath(), english));
   const QString kept = FilePath(QStringLiteral("kept.dxf"));
-  ASSERT_TRUE(
-      WriteBytes(kept, QByteArrayLiteral("0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n"
-                                         "11\n0\n21\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n")));
+  ASSERT_TRUE(WriteBytes(kept, QByteArrayLiteral("0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n"
+                                                 "11\n3\n21\n3\n0\nENDSEC\n0\nEOF\n")));
   const Result result = Run({kept, output_, QStringLiteral("abc"), QStringLiteral("1"),
                              QStringLiteral("x"), QStringLiteral("1000")});
   EXPECT_EQ(result.status, 0) << result.errors.toStdString();
@@ -278,7 +277,7 @@ TEST_F(ProgramTest, WarnsAboutNumbersItCannotTakeAndCountsKeptSplines) {
     EXPECT_TRUE(result.errors.contains(QString::fromUtf8(line))) << result.errors.toStdString();
   }
   EXPECT_FALSE(result.errors.contains(QStringLiteral("MAXUNITS")));
-  EXPECT_TRUE(ReadBytes(output_).contains("SPLINE\r\n8\r\n0\r\n11\r\n0\r\n"));
+  EXPECT_TRUE(ReadBytes(output_).contains("SPLINE\r\n8\r\n0\r\n11\r\n3\r\n21\r\n3\r\n"));
 }
 
 TEST_F(ProgramTest, AnswersVersionAndHelpAloneWithoutStarting) {

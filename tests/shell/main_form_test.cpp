@@ -59,6 +59,7 @@ TEST_F(MainFormTest, FirstStartShowsTheDefinitionsDefaults) {
   EXPECT_EQ(form.SplineTestEd->text(), QStringLiteral("1000"));
   EXPECT_FALSE(form.LeaveSplineCheck->isChecked());
   EXPECT_FALSE(form.OpenCheck->isChecked());
+  EXPECT_FALSE(form.CleanCheck->isChecked());
   EXPECT_TRUE(form.Edit1->text().isEmpty());
   EXPECT_TRUE(form.Edit2->text().isEmpty());
   EXPECT_TRUE(form.Label1->text().isEmpty());
@@ -82,7 +83,7 @@ TEST_F(MainFormTest, FirstStartShowsTheDefinitionsDefaults) {
 
 TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
   TMainForm& form = Show();
-  EXPECT_EQ(form.centralWidget()->size(), QSize(635, 268));
+  EXPECT_EQ(form.centralWidget()->size(), QSize(635, 291));
   // Fixed border: the window cannot be resized.
   EXPECT_EQ(form.minimumSize(), form.maximumSize());
   EXPECT_EQ(form.size(), form.minimumSize());
@@ -112,6 +113,7 @@ TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
       {form.SplineTestEd, {255, 185, 70, 21}},
       {form.LeaveSplineCheck, {10, 224, 535, 17}},
       {form.OpenCheck, {8, 247, 534, 17}},
+      {form.CleanCheck, {8, 270, 534, 17}},
   };
   for (const Placement& placement : placements) {
     SCOPED_TRACE(placement.control->objectName().toStdString());
@@ -159,8 +161,8 @@ TEST_F(MainFormTest, FocusMovesInTheDefinitionsOrder) {
                                 QStringLiteral("LeaveSplineCheck"), QStringLiteral("AbwEd"),
                                 QStringLiteral("AbwEinhED"), QStringLiteral("TestEd"),
                                 QStringLiteral("SplineTestEd"), QStringLiteral("OpenCheck"),
-                                QStringLiteral("ResetBtn"), QStringLiteral("Edit1"),
-                                QStringLiteral("Edit2")}));
+                                QStringLiteral("CleanCheck"), QStringLiteral("ResetBtn"),
+                                QStringLiteral("Edit1"), QStringLiteral("Edit2")}));
 }
 
 TEST_F(MainFormTest, ResetRestoresOnlyTheFourNumbers) {
@@ -248,6 +250,43 @@ TEST_F(MainFormTest, CompletedRunShowsTheTimeTheMinimaAndIdleButtons) {
   // Each dialog offers the name chosen in it last time.
   EXPECT_EQ(form.OpenDialog1->fileName(), input);
   EXPECT_EQ(form.SaveDialog1->fileName(), output);
+}
+
+// The desktop's "open with": one file on the command line is converted once
+// the window is up, the save dialog proposing NAME-arcs.dxf beside it; a
+// cancelled dialog converts nothing, and an argument that names no file is
+// ignored as before.
+TEST_F(MainFormTest, AFileHandedOverIsConvertedAfterAskingForTheOutput) {
+  const QString input = FilePath(QStringLiteral("Teil ö.dxf"));
+  const QString output = FilePath(QStringLiteral("chosen.dxf"));
+  ASSERT_TRUE(WriteBytes(input, testing::SmallDrawing()));
+  struct Row {
+    const char* name;
+    QString argument;
+    std::deque<QString> answers;
+    size_t dialogs;
+    bool converted;
+  };
+  const Row rows[] = {
+      {"a file, output chosen", input, {output}, 1, true},
+      {"a file, dialog cancelled", input, {}, 1, false},
+      {"no such file", FilePath(QStringLiteral("missing.dxf")), {output}, 0, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QFile::remove(output);
+    dialogs_.proposed.clear();
+    dialogs_.saveAnswers = row.answers;
+    ProgramWindows windows = Start({row.argument});
+    windows.mainForm->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs_.proposed.size(), row.dialogs);
+    if (row.dialogs > 0) {
+      EXPECT_EQ(dialogs_.proposed[0], FilePath(QStringLiteral("Teil ö-arcs.dxf")));
+    }
+    EXPECT_EQ(ReadBytes(output).contains("LWPOLYLINE"), row.converted);
+    EXPECT_TRUE(windows.mainForm->isVisible());
+  }
 }
 
 TEST_F(MainFormTest, OpenCheckOpensTheOutputWhenTheRunCompletes) {

@@ -211,6 +211,7 @@ TEST_F(PersistenceTest, CloseStoresTheFieldsTrimmedAndThePlacement) {
     form.TestEd->setText(QStringLiteral("12"));
     form.SplineTestEd->setText(QStringLiteral(" 500"));
     form.LeaveSplineCheck->setChecked(true);
+    form.CleanCheck->setChecked(true);
     form.close();
   }
   EXPECT_EQ(Stored(names::kFormVersion), QStringLiteral("0"));
@@ -223,6 +224,7 @@ TEST_F(PersistenceTest, CloseStoresTheFieldsTrimmedAndThePlacement) {
   EXPECT_EQ(Stored(names::kSplineTestEd), QStringLiteral("500"));
   EXPECT_EQ(Stored(names::kLeaveSplineCheck), QStringLiteral("True"));
   EXPECT_EQ(Stored(names::kOpenCheck), QStringLiteral("False"));
+  EXPECT_EQ(Stored(names::kCleanCheck), QStringLiteral("True"));
   // Both position values under the plain name and the screen-size name.
   const std::optional<QString> norm = Stored(names::kNormPos);
   ASSERT_TRUE(norm.has_value());
@@ -241,6 +243,7 @@ TEST_F(PersistenceTest, CloseStoresTheFieldsTrimmedAndThePlacement) {
   EXPECT_EQ(form.SplineTestEd->text(), QStringLiteral("500"));
   EXPECT_TRUE(form.LeaveSplineCheck->isChecked());
   EXPECT_FALSE(form.OpenCheck->isChecked());
+  EXPECT_TRUE(form.CleanCheck->isChecked());
 }
 
 TEST_F(PersistenceTest, StoredFieldTextsAreTrimmedAndMissingOnesLeaveTheDefaults) {

@@ -131,6 +131,7 @@ const QStringList kFirstStartLearns{
     QStringLiteral("Deutsch"),
     QStringLiteral("Sprache"),
     QStringLiteral("DXF-Dateien (*.dxf)|*.dxf"),
+    QStringLiteral("Saubere Polylinien: ein Punkt je Übergang, keine Segmente der Länge null"),
     QStringLiteral("Öffne DXF Datei nach der Konvertierung"),
     QStringLiteral("Spline Kurven zusätzlich erhalten lassen, um das Ergebnis vergleichen zu "
                    "können"),

@@ -45,6 +45,7 @@ TEST(WindowPlacement, SaveWritesEveryValueInOrderAndARestoreTakesItBack) {
   fields.maxpercent = QStringLiteral(" 0,5\t");
   fields.splinetests = QStringLiteral("500\r\n");
   fields.keepsplines = true;
+  fields.clean = true;
   MemoryValues store;
 
   // When its state is saved.
@@ -67,6 +68,7 @@ TEST(WindowPlacement, SaveWritesEveryValueInOrderAndARestoreTakesItBack) {
       {QStringLiteral("AbwEinhED_Text"), QStringLiteral("1")},
       {QStringLiteral("TestEd_Text"), QStringLiteral("10")},
       {QStringLiteral("SplineTestEd_Text"), QStringLiteral("500")},
+      {QStringLiteral("CleanCheck_Checked"), QStringLiteral("True")},
   };
   ASSERT_EQ(store.written.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -163,6 +165,7 @@ TEST(WindowPlacement, ShowStatesSwitchesAndTheFormVersion) {
   MemoryValues store;
   store.SetText(names::kOpenCheck, QStringLiteral("tRuE"));
   store.SetText(names::kLeaveSplineCheck, QStringLiteral("yes"));
+  store.SetText(names::kCleanCheck, QStringLiteral("TRUE"));
   store.SetText(names::kTestEd, QString());
   SettingFields fields;
   fields.keepsplines = true;
@@ -171,6 +174,7 @@ TEST(WindowPlacement, ShowStatesSwitchesAndTheFormVersion) {
   ASSERT_TRUE(state.has_value());
   EXPECT_TRUE(state->fields.openresult);
   EXPECT_TRUE(state->fields.keepsplines);
+  EXPECT_TRUE(state->fields.clean);
   EXPECT_EQ(state->fields.maxunits, QStringLiteral("7"));
   EXPECT_EQ(state->fields.arctests, QString());  // an empty text is a text
   EXPECT_EQ(state->show, ShowState::kNormal);
