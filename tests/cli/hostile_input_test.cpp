@@ -309,16 +309,20 @@ TEST_F(HostileInputTest, StopsWithinAFractionOfASecondWhenAsked) {
     const char* name;
     std::string drawing;
     int signal;
+    std::vector<std::string> options;
   } rows[] = {
-      {"Ctrl-C at SPLINETESTS 1e9", Drawing("0\nLINE\n5\n2A\n8\n0\n" + kSpline), SIGINT},
-      {"SIGTERM at SPLINETESTS 1e9", Drawing("0\nLINE\n5\n2A\n8\n0\n" + kSpline), SIGTERM},
-      {"SIGHUP in the fit-point search", Drawing("0\nLINE\n5\n2A\n8\n0\n" + fitPoints), SIGHUP},
+      {"Ctrl-C at SPLINETESTS 1e9", Drawing("0\nLINE\n5\n2A\n8\n0\n" + kSpline), SIGINT, {}},
+      {"SIGTERM at SPLINETESTS 1e9", Drawing("0\nLINE\n5\n2A\n8\n0\n" + kSpline), SIGTERM, {}},
+      {"SIGHUP in the fit-point search", Drawing("0\nLINE\n5\n2A\n8\n0\n" + fitPoints), SIGHUP,
+       {"--fit-points=search"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     WriteFile(dir_ / "in.dxf", row.drawing);
-    testing::ChildProcess child(
-        kCli, {Path("in.dxf"), Path("out.dxf"), "1", "1", "10", "1000000000"}, kEnglish);
+    std::vector<std::string> arguments = row.options;
+    arguments.insert(arguments.end(),
+                     {Path("in.dxf"), Path("out.dxf"), "1", "1", "10", "1000000000"});
+    testing::ChildProcess child(kCli, arguments, kEnglish);
     ASSERT_TRUE(child.WaitForError("Starting conversion", 30)) << child.err;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto asked = std::chrono::steady_clock::now();
