@@ -214,7 +214,15 @@ size_t VisitCandidates(const char* data, size_t n, size_t block, uint64_t candid
   return SIZE_MAX;
 }
 
-inline size_t PopCount(uint64_t x) { return static_cast<size_t>(__builtin_popcountll(x)); }
+// The number of set bits, in a few instructions: without the popcnt
+// instruction of newer processors the builtin is a library call, which the
+// walk would make for every block.
+inline size_t PopCount(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555u);
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<size_t>((x * 0x0101010101010101u) >> 56);
+}
 
 }  // namespace detail
 
