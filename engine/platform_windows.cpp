@@ -106,8 +106,7 @@ NativeFile::~NativeFile() {
   Close(ignored);
 }
 
-NativeFile::NativeFile(NativeFile&& other) noexcept
-    : handle_(other.handle_), owned_(other.owned_) {
+NativeFile::NativeFile(NativeFile&& other) noexcept : handle_(other.handle_), owned_(other.owned_) {
   other.handle_ = -1;
 }
 
@@ -229,9 +228,9 @@ NativeFile StandardInput() { return NativeFile(Stored(GetStdHandle(STD_INPUT_HAN
 NativeFile StandardOutput() { return NativeFile(Stored(GetStdHandle(STD_OUTPUT_HANDLE)), false); }
 
 FileKind KindOf(const std::string& name) {
-  const HANDLE handle = CreateFileW(PathOf(name).c_str(), 0,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle =
+      CreateFileW(PathOf(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return FileKind::kMissing;
   const FileKind kind = NativeFile(Stored(handle), true).Kind();
   return kind;

@@ -313,7 +313,9 @@ TEST_F(HostileInputTest, StopsWithinAFractionOfASecondWhenAsked) {
   } rows[] = {
       {"Ctrl-C at SPLINETESTS 1e9", Drawing("0\nLINE\n5\n2A\n8\n0\n" + kSpline), SIGINT, {}},
       {"SIGTERM at SPLINETESTS 1e9", Drawing("0\nLINE\n5\n2A\n8\n0\n" + kSpline), SIGTERM, {}},
-      {"SIGHUP in the fit-point search", Drawing("0\nLINE\n5\n2A\n8\n0\n" + fitPoints), SIGHUP,
+      {"SIGHUP in the fit-point search",
+       Drawing("0\nLINE\n5\n2A\n8\n0\n" + fitPoints),
+       SIGHUP,
        {"--fit-points=search"}},
   };
   for (const auto& row : rows) {
