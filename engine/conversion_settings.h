@@ -47,4 +47,8 @@ double ParseLimitSetting(std::string_view text, double min, double max);
 
 ConversionSettings ParseSettings(const SettingTexts& texts);
 
+// Whether a field's text is a number by either attempt; for one that is
+// not, the parse gives the lower limit.
+bool IsSettingNumber(std::string_view text);
+
 }  // namespace tessarin

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The catalogue table. Messages 6 and 11 share their text and so their
-// translation; 29 to 31 are the translation editor's question boxes; 40 to
-// 46 tell of inputs that are refused and of splines kept as they were.
+// translation, as do 68 and the language menu's title; 29 to 31 are the
+// translation editor's question boxes; 40 to 46 tell of inputs that are
+// refused and of splines kept as they were; 60 to 71 are the main window's
+// own.
 #include "message_catalogue.h"
 
 #include <array>
@@ -13,8 +15,8 @@ namespace tessarin {
 
 namespace {
 
-constexpr std::array<std::pair<int, std::u16string_view>, 18> kMessages{{
-    {1, u"Bitte schließen Sie das Program und starten Sie es neu."},
+constexpr std::array<std::pair<int, std::u16string_view>, 29> kMessages{{
+    {1, u"Bitte schließen Sie das Programm und starten Sie es neu."},
     {2, u"Übersetzen"},
     {6, u"Folgende DXF Datei konnte nicht geöffnet werden:"},
     {7, u"Beginne Konvertierung... Bitte warten..."},
@@ -32,6 +34,21 @@ constexpr std::array<std::pair<int, std::u16string_view>, 18> kMessages{{
     {44, u"Zeile in einem SPLINE länger als 16 MB, Datei nicht konvertiert:"},
     {45, u"Spline konnte nicht konvertiert werden und blieb erhalten"},
     {46, u"Splines konnten nicht konvertiert werden und blieben erhalten"},
+    {60, u"Splines: %1, Kreisbögen: %2"},
+    {61, u"Nicht umgewandelt und erhalten: %1"},
+    {62, u"Verwendete Werte:"},
+    {63, u"Keine Zahl. Verwendet wird: %1"},
+    {64, u"Folgende Datei konnte nicht geöffnet werden:"},
+    {65,
+     u"Für diese Art von Datei ist kein Programm eingerichtet, oder es ließ sich nicht "
+     u"starten."},
+    {66, u"Die Datei gibt es nicht."},
+    {67,
+     u"Die Übersetzungen konnten nicht gespeichert werden; die Änderungen gelten nur, bis "
+     u"das Programm endet:"},
+    {68, u"Sprache"},
+    {70, u"Kleinste Abweichung der letzten Umwandlung in %:"},
+    {71, u"Kleinste Abweichung der letzten Umwandlung in DXF Einheiten:"},
 }};
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "dyna_array.h"
@@ -86,8 +87,11 @@ class TranslationStore {
 
   // Writes the whole table to the file: into a temporary file beside it that
   // is then renamed over it, so a failed write leaves the old file as it
-  // was. Failures are silent; the table in memory stays as it is.
-  void SaveTranslation();
+  // was. Returns the system's reason when that failed (the lookups pass it
+  // over; the editor tells the user); the table in memory stays as it is.
+  std::error_code SaveTranslation();
+  // The file, UTF-8.
+  const std::string& file() const { return file_; }
 
   // The editor's access to the table. TransTable() holds TranslationEntry
   // records in table order and writes CurEntry() at every positioning. Use
@@ -107,6 +111,9 @@ class TranslationStore {
  private:
   // Reads the file into the (empty) table; part of InitTranslation.
   void LoadTranslation();
+  // Gives entries under a German text that has since been corrected the
+  // corrected key; part of InitTranslation. The file changes at the next save.
+  void CorrectOldKeys();
   // Sorts index entries `lo` to `hi` of bucket `b` by key, in ordinal order
   // of UTF-16 code units; part of InitTranslation.
   void SortBucket(int b, std::int32_t lo, std::int32_t hi);

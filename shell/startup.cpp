@@ -65,6 +65,8 @@ int RunProgram(const QStringList& arguments, Dialogs& dialogs, bool invisible) {
       explicit SignalsCancel(CancelToken& cancel) { platform::CancelOnSignals(cancel); }
       ~SignalsCancel() { platform::DefaultSignals(); }
     } signalsCancel(form.cancelToken());
+    // Where nobody sees the window, its status lines go to stderr as well.
+    if (invisible) form.host().SetConsole(stderr);
     // The showing's steps without the showing: the window is never seen.
     form.PrepareShowing();
     if (form.endRequested()) return form.batchExitStatus().value_or(0);

@@ -17,7 +17,7 @@ using testing::FileBuilder;
 using testing::StoreTest;
 
 const std::vector<std::u16string> kDistinctTexts = {
-    u"Bitte schließen Sie das Program und starten Sie es neu.",
+    u"Bitte schließen Sie das Programm und starten Sie es neu.",
     u"Übersetzen",
     u"Folgende DXF Datei konnte nicht geöffnet werden:",
     u"Beginne Konvertierung... Bitte warten...",
@@ -34,11 +34,23 @@ const std::vector<std::u16string> kDistinctTexts = {
     u"Zeile in einem SPLINE länger als 16 MB, Datei nicht konvertiert:",
     u"Spline konnte nicht konvertiert werden und blieb erhalten",
     u"Splines konnten nicht konvertiert werden und blieben erhalten",
+    u"Splines: %1, Kreisbögen: %2",
+    u"Nicht umgewandelt und erhalten: %1",
+    u"Verwendete Werte:",
+    u"Keine Zahl. Verwendet wird: %1",
+    u"Folgende Datei konnte nicht geöffnet werden:",
+    u"Für diese Art von Datei ist kein Programm eingerichtet, oder es ließ sich nicht starten.",
+    u"Die Datei gibt es nicht.",
+    u"Die Übersetzungen konnten nicht gespeichert werden; die Änderungen gelten nur, bis das "
+    u"Programm endet:",
+    u"Sprache",
+    u"Kleinste Abweichung der letzten Umwandlung in %:",
+    u"Kleinste Abweichung der letzten Umwandlung in DXF Einheiten:",
 };
 
 TEST_F(StoreTest, MessagesOutsideTheCatalogueAreEmpty) {
   Init();
-  for (const int number : {-1, 0, 3, 4, 5, 12, 28, 32, 1000}) {
+  for (const int number : {-1, 0, 3, 4, 5, 12, 28, 32, 59, 69, 72, 1000}) {
     SCOPED_TRACE(number);
     EXPECT_EQ(MessageText(number, store_), u"");
     EXPECT_EQ(MessageText(number), u"");
