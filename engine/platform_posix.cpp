@@ -101,26 +101,6 @@ extern "C" void OnCancelSignal(int) {
 
 }  // namespace
 
-NativeFile::~NativeFile() {
-  std::error_code ignored;
-  Close(ignored);
-}
-
-NativeFile::NativeFile(NativeFile&& other) noexcept : handle_(other.handle_), owned_(other.owned_) {
-  other.handle_ = -1;
-}
-
-NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
-  if (this != &other) {
-    std::error_code ignored;
-    Close(ignored);
-    handle_ = other.handle_;
-    owned_ = other.owned_;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
 size_t NativeFile::Read(char* buffer, size_t size, std::error_code& error) {
   for (;;) {
     const ssize_t n = ::read(Descriptor(handle_), buffer, size);
@@ -238,11 +218,6 @@ bool Writable(const std::string& name) { return ::access(name.c_str(), W_OK) == 
 bool SameFile(const std::string& first, const std::string& second) {
   std::error_code error;
   return std::filesystem::equivalent(first, second, error) && !error;
-}
-
-std::string FolderOf(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(name).parent_path();
-  return folder.empty() ? std::string(".") : folder.string();
 }
 
 NativeFile CreateScratchFile(const std::string& folder, std::error_code& error) {

@@ -101,26 +101,6 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 
 }  // namespace
 
-NativeFile::~NativeFile() {
-  std::error_code ignored;
-  Close(ignored);
-}
-
-NativeFile::NativeFile(NativeFile&& other) noexcept : handle_(other.handle_), owned_(other.owned_) {
-  other.handle_ = -1;
-}
-
-NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
-  if (this != &other) {
-    std::error_code ignored;
-    Close(ignored);
-    handle_ = other.handle_;
-    owned_ = other.owned_;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
 size_t NativeFile::Read(char* buffer, size_t size, std::error_code& error) {
   const DWORD wanted = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
   DWORD got = 0;
@@ -269,11 +249,6 @@ std::optional<std::array<DWORD, 3>> FileIdentity(const std::string& name) {
 bool SameFile(const std::string& first, const std::string& second) {
   const auto a = FileIdentity(first);
   return a && a == FileIdentity(second);
-}
-
-std::string FolderOf(const std::string& name) {
-  const std::filesystem::path folder = PathOf(name).parent_path();
-  return folder.empty() ? std::string(".") : Utf8Of(folder);
 }
 
 NativeFile CreateScratchFile(const std::string& folder, std::error_code& error) {

@@ -20,6 +20,7 @@
 
 #include "child_process.h"
 #include "process.h"
+#include "read_file.h"
 
 namespace tessarin {
 namespace {
@@ -33,10 +34,7 @@ const std::string kCli = std::string(TESSARIN_BINARY_DIR) + "/tessarin-cli";
 const std::vector<std::string> kEnglish = {"LC_ALL=", "LC_MESSAGES=", "LANG=C"};
 const std::string kOldOutput = "0\r\nold output\r\n";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::ReadFile;
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -18,6 +18,7 @@
 
 #include "conversion_run.h"
 #include "front_end.h"
+#include "read_file.h"
 #include "recording_host.h"
 
 namespace tessarin {
@@ -26,10 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RecordingHost;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::ReadFile;
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
