@@ -116,8 +116,6 @@ class PairReader {
 
   // Bytes of the input consumed so far, line ends included.
   uint64_t Consumed() const { return consumed_; }
-  // Lines read so far.
-  uint64_t Lines() const { return lines_; }
 
   // Bulk access for hot loops: the unread bytes in the buffer, starting at a
   // pair, followed by kPadding readable bytes. Consume(n, pairs) takes n of
