@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The parts of platform.h that every system shares: a NativeFile's moves and
 // end, and the folder of a name (UTF-8 on every system).
-#include <filesystem>
-
 #include "platform.h"
+
+#include <filesystem>
 
 namespace tessarin::platform {
 
