@@ -540,6 +540,28 @@ TEST_F(MainFormTest, CompletedRunShowsTheTimeTheMinimaAndIdleButtons) {
   EXPECT_EQ(form.SaveDialog1->fileName(), output);
 }
 
+// A spline that cannot be converted (a single fit point) stays in the
+// output as it was, and the status line counts it.
+TEST_F(MainFormTest, StatusLineCountsTheSplinesKeptUnconverted) {
+  TMainForm& form = Show();
+  const QString input = FilePath(QStringLiteral("in.dxf"));
+  const QString output = FilePath(QStringLiteral("out.dxf"));
+  QByteArray drawing = testing::SmallDrawing();
+  const QByteArray lone = "0\r\nSPLINE\r\n5\r\n2C\r\n8\r\n0\r\n11\r\n1.0\r\n21\r\n2.0\r\n";
+  drawing.insert(drawing.indexOf("0\r\nENDSEC"), lone);
+  ASSERT_TRUE(WriteBytes(input, drawing));
+  dialogs_.openAnswers.push_back(input);
+  dialogs_.saveAnswers.push_back(output);
+
+  form.KonvertBtn->click();
+
+  // The line is longer than the label: the whole of it is the tooltip.
+  EXPECT_TRUE(form.Label1->toolTip().endsWith(
+      QStringLiteral("Splines: 1, Kreisbögen: 1 \u2013 Nicht umgewandelt und erhalten: 1")))
+      << form.Label1->toolTip().toStdString();
+  EXPECT_TRUE(ReadBytes(output).contains(lone));
+}
+
 // The desktop's "open with": one file on the command line is converted once
 // the window is up, the save dialog proposing NAME-arcs.dxf beside it; a
 // cancelled dialog converts nothing, and an argument that names no file is
