@@ -13,6 +13,7 @@
 #include "command_line.h"
 #include "dxf_number.h"
 #include "file_runner.h"
+#include "setting_checks.h"
 #include "version.h"
 
 #ifdef _WIN32
@@ -28,24 +29,24 @@
 
 namespace {
 
-// What is printed on stdout for one file without --json: for a single file
+// What is printed on `out` for one file without --json: for a single file
 // the minima and a summary line, for several one line each.
-void PrintResult(const tessarin::FileResult& result, bool several) {
+void PrintResult(const tessarin::FileResult& result, bool several, std::FILE* out) {
   if (result.report.outcome != tessarin::RunOutcome::kCompleted || result.status != 0) return;
   const tessarin::RunReport& report = result.report;
   const std::string percent = tessarin::FloatToDXF(report.minima.minpercent);
   const std::string units = tessarin::FloatToDXF(report.minima.mindeviation);
   if (several) {
-    std::printf("%s: minpercent=%s mindeviation=%s, %lld splines, %lld arcs, %.2f s\n",
-                result.job.output.c_str(), percent.c_str(), units.c_str(),
-                static_cast<long long>(report.splines), static_cast<long long>(report.arcs),
-                result.seconds);
+    std::fprintf(out, "%s: minpercent=%s mindeviation=%s, %lld splines, %lld arcs, %.2f s\n",
+                 result.job.output.c_str(), percent.c_str(), units.c_str(),
+                 static_cast<long long>(report.splines), static_cast<long long>(report.arcs),
+                 result.seconds);
   } else {
-    std::printf("minpercent=%s\nmindeviation=%s\n", percent.c_str(), units.c_str());
-    std::printf("%lld splines, %lld arcs, %.2f s\n", static_cast<long long>(report.splines),
-                static_cast<long long>(report.arcs), result.seconds);
+    std::fprintf(out, "minpercent=%s\nmindeviation=%s\n", percent.c_str(), units.c_str());
+    std::fprintf(out, "%lld splines, %lld arcs, %.2f s\n", static_cast<long long>(report.splines),
+                 static_cast<long long>(report.arcs), result.seconds);
   }
-  std::fflush(stdout);
+  std::fflush(out);
 }
 
 int Run(const std::vector<std::string>& arguments) {
@@ -62,6 +63,7 @@ int Run(const std::vector<std::string>& arguments) {
     std::printf("tessarin-cli %s\n", tessarin::kVersion);
     return 0;
   }
+  if (tessarin::ReportBadSettings(command.texts, stderr)) return tessarin::kExitUsage;
   std::vector<tessarin::Job> jobs;
   if (!command.manyInputs && command.positional.size() < 2) {
     std::fputs(tessarin::Usage().c_str(), stderr);
@@ -75,6 +77,7 @@ int Run(const std::vector<std::string>& arguments) {
   tessarin::RunnerSettings runner;
   runner.settings = command.Settings();
   runner.engine = command.engine;
+  runner.engine.standardStreams = true;
   runner.openresult = command.openresult;
   runner.workers = command.jobs > 0
                        ? command.jobs
@@ -88,21 +91,27 @@ int Run(const std::vector<std::string>& arguments) {
   static tessarin::CancelToken interrupt;  // Ctrl-C may come until the process ends
   tessarin::CancelOnInterrupt(interrupt);
   const bool several = jobs.size() > 1;
+  // Where the drawing goes to standard output, the results go to stderr.
+  std::FILE* out = stdout;
+  for (const tessarin::Job& job : jobs) {
+    if (tessarin::IsStandardStream(job.output)) out = stderr;
+  }
   int converted = 0;
   const auto start = std::chrono::steady_clock::now();
   const int status =
       tessarin::RunFiles(jobs, runner, interrupt, [&](const tessarin::FileResult& result) {
         if (result.status == 0) ++converted;
         if (command.json) {
-          std::printf("%s\n", tessarin::JsonResult(result).c_str());
-          std::fflush(stdout);
+          std::fprintf(out, "%s\n", tessarin::JsonResult(result).c_str());
+          std::fflush(out);
         } else if (!command.quiet) {
-          PrintResult(result, several);
+          PrintResult(result, several, out);
         }
       });
   if (several && !command.json && !command.quiet) {
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    std::printf("%d of %zu files converted, %.2f s\n", converted, jobs.size(), seconds.count());
+    std::fprintf(out, "%d of %zu files converted, %.2f s\n", converted, jobs.size(),
+                 seconds.count());
   }
   return status;
 }

@@ -26,7 +26,7 @@ double AngleBetween(Vec2 u, Vec2 v) { return std::atan2(std::fabs(u.Cross(v)), u
 
 }  // namespace
 
-bool SmoothCurve::Reset(const WorkingCurve& curve) {
+bool SmoothCurve::Reset(const WorkingCurve& curve, const CancelToken* cancel) {
   spans_.clear();
   stretches_.clear();
   const size_t n = curve.controls.size();
@@ -78,7 +78,7 @@ bool SmoothCurve::Reset(const WorkingCurve& curve) {
   }
   if (spans_.empty()) return false;
   for (KnotSpan& span : spans_) {
-    MeasureSpan(span);
+    if (!MeasureSpan(span, cancel)) return false;
     if (!std::isfinite(span.length) || !std::isfinite(span.turning)) return false;
   }
   FindStretches();
@@ -147,13 +147,15 @@ size_t SmoothCurve::SpanAt(double t) const {
   return after == spans_.begin() ? 0 : static_cast<size_t>(after - spans_.begin()) - 1;
 }
 
-void SmoothCurve::MeasureSpan(KnotSpan& span) const {
+bool SmoothCurve::MeasureSpan(KnotSpan& span, const CancelToken* cancel) const {
   const size_t index = static_cast<size_t>(&span - spans_.data());
   // A piece of degree 1 is straight, rational or not.
   const int steps = degree_ == 1 ? 1 : kSpanSteps;
   PointDerivative previous = Evaluate(span.from, index);
   double length = 0.0, turning = 0.0;
   for (int j = 1; j <= steps; ++j) {
+    // An evaluation of a high degree is slow: the request is polled before each.
+    if (CancelRequested(cancel)) return false;
     const double t = span.from + (span.to - span.from) * j / steps;
     const PointDerivative next = Evaluate(t, index);
     const Vec2 chord = next.point - previous.point;
@@ -165,6 +167,7 @@ void SmoothCurve::MeasureSpan(KnotSpan& span) const {
   }
   span.length = length;
   span.turning = turning;
+  return true;
 }
 
 void SmoothCurve::FindStretches() {

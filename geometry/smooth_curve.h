@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "cancel_token.h"
 #include "fit_point_polygon.h"
 #include "vec2.h"
 
@@ -42,8 +43,9 @@ class SmoothCurve {
   // Takes a copy of the curve. False when the smooth fit does not take it:
   // degree below 1, knots that are not finite and non-decreasing, control
   // points or weights that are not finite, a weight of 0 or below, or no
-  // domain.
-  bool Reset(const WorkingCurve& curve);
+  // domain. Also false once `cancel` is set: the first pass over the spans
+  // polls it.
+  bool Reset(const WorkingCurve& curve, const CancelToken* cancel = nullptr);
 
   // The point and derivative at t of the polynomial piece of spans()[span],
   // also at and slightly beyond the span's ends (de Boor's algorithm on the
@@ -70,7 +72,8 @@ class SmoothCurve {
   bool rational() const { return rational_; }
 
  private:
-  void MeasureSpan(KnotSpan& span) const;
+  // False when `cancel` stopped the measurement.
+  bool MeasureSpan(KnotSpan& span, const CancelToken* cancel) const;
   void FindStretches();
 
   int degree_ = 0;

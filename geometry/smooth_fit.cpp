@@ -81,8 +81,12 @@ double Perimeter(const Biarc& biarc, Vec2 start, Vec2 end) {
 }  // namespace
 
 std::optional<int64_t> SmoothFitter::Fit(const WorkingCurve& curve, FitObserver& observer,
-                                         RunMinima& minima) {
-  if (!curve_.Reset(curve)) return std::nullopt;
+                                         RunMinima& minima, const CancelToken* cancel) {
+  if (!curve_.Reset(curve, cancel)) {
+    if (CancelRequested(cancel)) return 0;
+    return std::nullopt;
+  }
+  cancel_ = cancel;
   observer_ = &observer;
   minima_ = &minima;
   stopped_ = false;
@@ -197,7 +201,7 @@ double SmoothFitter::Limit(double perimeter) const {
 
 BiarcCheck SmoothFitter::Check(double a, size_t spanA, Vec2 pa, Vec2 ta, double b, size_t spanB) {
   BiarcCheck result;
-  if (observer_ != nullptr && observer_->Pump()) {
+  if ((observer_ != nullptr && observer_->Pump()) || Stopped()) {
     stopped_ = true;
     return result;
   }
@@ -210,6 +214,7 @@ BiarcCheck SmoothFitter::Check(double a, size_t spanA, Vec2 pa, Vec2 ta, double 
   // candidates that miss.
   std::array<Vec2, kQuickPoints - 1> quick;
   for (int k = 1; k < kQuickPoints; ++k) {
+    if (Stopped()) return result;
     const double t = a + (b - a) * k / kQuickPoints;
     const size_t span = std::clamp(curve_.SpanAt(t), spanA, spanB);
     quick[static_cast<size_t>(k - 1)] = curve_.Evaluate(t, span).point;
@@ -268,10 +273,12 @@ BiarcCheck SmoothFitter::Check(double a, size_t spanA, Vec2 pa, Vec2 ta, double 
     if (!(option.share < 1.0)) continue;
     const double accept = Limit(perimeter) * (1.0 - kReserve);
     Resample(a, spanA, b, spanB, accept);
+    if (stopped_) return result;
     samples_.front().at.point = pa;
     samples_.back().at.point = result.end;
     double bound = 0.0;
     const bool within = Bound(biarc, accept, bound);
+    if (stopped_) return result;
     if (within || bound < result.deviation) {
       result.biarc = biarc;
       result.perimeter = perimeter;
@@ -321,6 +328,7 @@ void SmoothFitter::Resample(double a, size_t spanA, double b, size_t spanB, doub
         0.5 * (length > 0.0 ? spans[i].length * share(i) / length : (to - from) / (b - a));
     const size_t count = std::max(least, static_cast<size_t>(std::ceil(total * part)));
     for (size_t k = 0; k < count; ++k) {
+      if (Stopped()) return;
       const double t = from + (to - from) * static_cast<double>(k) / static_cast<double>(count);
       samples_.push_back(Sample{t, i, curve_.Evaluate(t, i), {}});
     }
@@ -333,6 +341,7 @@ bool SmoothFitter::Bound(const Biarc& biarc, double accept, double& bound) {
   const double still = kRounding * (curve_.scale() + std::fabs(accept));
   const double safety = curve_.degree() <= 3 && !curve_.rational() ? 1.0 : kHermiteSafety;
   for (int round = 0;; ++round) {
+    if (Stopped()) return false;
     double largest = 0.0;
     for (Sample& sample : samples_) {
       sample.nearest = biarc.NearestTo(sample.at.point);
@@ -398,6 +407,11 @@ bool SmoothFitter::Bound(const Biarc& biarc, double accept, double& bound) {
     }
     samples_.swap(refined_);
   }
+}
+
+bool SmoothFitter::Stopped() {
+  stopped_ = stopped_ || CancelRequested(cancel_);
+  return stopped_;
 }
 
 void SmoothFitter::Take(const BiarcCheck& check) {

@@ -48,8 +48,11 @@ class SmoothFitter {
   // Fits `curve`, handing each arc to `observer` and pumping it once per
   // candidate biarc; lowers `minima` with every biarc taken. nullopt when
   // the smooth fit does not take the curve (SmoothCurve::Reset): the caller
-  // fits it by three points instead. Otherwise the number of arcs.
-  std::optional<int64_t> Fit(const WorkingCurve& curve, FitObserver& observer, RunMinima& minima);
+  // fits it by three points instead. Otherwise the number of arcs. A stop
+  // through the pump or `cancel` (polled within the candidates' loops) ends
+  // the fit with the arcs sent so far.
+  std::optional<int64_t> Fit(const WorkingCurve& curve, FitObserver& observer, RunMinima& minima,
+                             const CancelToken* cancel = nullptr);
 
   // Measures the biarc from a (point pa, unit tangent ta) to b on the
   // current curve: the spline's samples against the biarc both ways, with
@@ -77,6 +80,9 @@ class SmoothFitter {
   size_t SpanBefore(double b, const SmoothStretch& stretch) const;
   void Take(const BiarcCheck& check);
   void Push(const ArcPiece& piece, double deviation, double percent, double limit);
+  // Whether the fit is to stop: it has been stopped, or the cancel request
+  // is set.
+  bool Stopped();
   void Flush();
   double Limit(double perimeter) const;
   // Samples of [a, b]: every knot span in it, each as densely as its
@@ -90,6 +96,7 @@ class SmoothFitter {
   SmoothCurve curve_;
   FitObserver* observer_ = nullptr;
   RunMinima* minima_ = nullptr;
+  const CancelToken* cancel_ = nullptr;
   bool stopped_ = false;
   int64_t arcs_ = 0;
   std::vector<Sample> samples_, refined_;
