@@ -59,6 +59,11 @@ constexpr OptionRow kOptions[] = {
        if (error != std::errc() || end != v.data() + v.size()) return std::string("needs a number");
        return c.engine.seed = seed, std::string();
      }},
+    {"method", 0, "M", "three-point (default), or smooth: tangent-continuous biarcs",
+     [](CommandLine& c, std::string_view v) {
+       c.settings.method = v == "smooth" ? FitMethod::kSmooth : FitMethod::kThreePoint;
+       return std::string(v == "smooth" || v == "three-point" ? "" : "needs three-point or smooth");
+     }},
     {"output-dir", 0, "DIR", "write each output into DIR; every name given is an input",
      [](CommandLine& c, std::string_view v) {
        return c.outputDir = v, std::string(v.empty() ? "needs a folder" : "");

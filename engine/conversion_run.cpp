@@ -200,6 +200,11 @@ class ProgressMeter {
 
 enum class CopyEnd { kCompleted, kCancelled, kReadFailed, kWriteFailed, kOverlong };
 
+// Smooth arcs are always written clean: one vertex per junction.
+bool CleanPolylines(const ConversionSettings& settings) {
+  return settings.clean || settings.method == FitMethod::kSmooth;
+}
+
 // The fit's side of the run: the host pumped once per fitting step, which
 // stops the fit once the cancel request is set, and each accepted arc's two
 // vertices into the polyline, or for clean polylines the arcs kept until the
@@ -242,7 +247,7 @@ class CopyPass {
         reader_(input),
         writer_(writer),
         progress_(run.host, input.Size()),
-        observer_(run.host, run.cancel, polyline_, run.settings.clean),
+        observer_(run.host, run.cancel, polyline_, CleanPolylines(run.settings)),
         fit_{run.settings, observer_, run.report.minima, run.options},
         handlecounter_(scan.handlecounter),
         handseed_(scan.handlecounter + static_cast<uint64_t>(scan.splineStarts) + 1),
@@ -388,7 +393,7 @@ CopyEnd CopyPass::ConvertSpline(const GroupPair& start, GroupPair& ending) {
   if (run_.cancel.Requested()) return CopyEnd::kCancelled;
   held_.Flush();
   if (arcs > 0) {
-    if (settings.clean) {
+    if (CleanPolylines(settings)) {
       polyline_.WriteCleanPolyline(spline_, observer_.arcs, handlecounter_, settings.maxunits,
                                    writer_);
     } else {

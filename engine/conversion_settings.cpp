@@ -52,6 +52,7 @@ ConversionSettings ParseSettings(const SettingTexts& texts) {
   settings.maxunits = ParseLimitSetting(texts.maxunits, kMaxUnitsMin, kMaxUnitsMax);
   settings.keepsplines = texts.keepsplines;
   settings.clean = texts.clean;
+  settings.method = texts.method;
   return settings;
 }
 

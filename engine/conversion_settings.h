@@ -22,6 +22,7 @@ struct SettingTexts {
   std::string splinetests = std::to_string(FitSettings{}.splinetests);  // SplineTestEd
   bool keepsplines = false;                                             // LeaveSplineCheck
   bool clean = false;                                                   // CleanCheck
+  FitMethod method = FitSettings{}.method;                              // MethodCombo
 };
 
 // The four numbers of the fit, and what the run does with the splines.

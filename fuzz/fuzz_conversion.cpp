@@ -2,7 +2,8 @@
 // The whole conversion run on arbitrary bytes, in memory: it completes (or
 // stops at the harness's cancel) or refuses an input that is no text, the
 // output is the same with and without the helper thread, and a drawing
-// without splines comes back line for line.
+// without splines comes back line for line; the smooth method ends the same
+// way.
 //
 // The first byte picks the settings and how the copy pass is fed; the rest
 // is the drawing. Counts are small ("3" arc tests, "10" spline tests) so an
@@ -148,6 +149,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       parallel.pumps != serial.pumps || !same(one.minpercent, two.minpercent) ||
       !same(one.mindeviation, two.mindeviation) || one.percentUnset != two.percentUnset ||
       parallel.report.arcs != serial.report.arcs) {
+    std::abort();
+  }
+  // The smooth method ends the same way on the same drawing.
+  tessarin::ConversionSettings smooth = settings;
+  smooth.method = tessarin::FitMethod::kSmooth;
+  const auto ended = Run(dxf, smooth, chunk, false, pumpLimit).report.outcome;
+  if (ended != tessarin::RunOutcome::kCompleted && ended != tessarin::RunOutcome::kCancelled) {
     std::abort();
   }
   return 0;

@@ -7,6 +7,10 @@
 
 namespace tessarin {
 
+// How the arcs are fitted: by three curve points per arc (the default), or
+// as chains of biarcs that follow the spline's tangents (smooth).
+enum class FitMethod : uint8_t { kThreePoint, kSmooth };
+
 // The initial values are the defaults of the program, for every front end
 // and the reset: FitSettings{} is the one place they are written.
 struct FitSettings {
@@ -14,6 +18,7 @@ struct FitSettings {
   int32_t splinetests = 1000;  // spline samples per measured interval
   double maxpercent = 1.0;     // deviation limit, percent of the three-point perimeter
   double maxunits = 1.0;       // deviation limit, drawing units
+  FitMethod method = FitMethod::kThreePoint;
 };
 
 // The smallest deviations measured in a run, shown when it ends. Both start

@@ -29,11 +29,14 @@
 //        one deeper, the first before the second, each with its parametric
 //        midpoint as middle parameter.
 //  So the arcs come in order along the curve, and a span gives at most 1024.
+// With the smooth method the working curve goes to SmoothFitter instead,
+// unless it is one that method does not take.
 #include "fit_walk.h"
 
 #include "fitting_step.h"
 #include "helper_thread.h"
 #include "look_ahead_scheduler.h"
+#include "smooth_fit.h"
 #include "uniform_draw.h"
 
 namespace tessarin {
@@ -45,6 +48,7 @@ class FitRunState {
   FitRunState(const FitSettings& settings, const FitOptions& options)
       : draw(options.seed),
         fitter(settings),
+        smooth(settings),
         parallel_(options.parallel && HelperThread::SecondCore()) {}
 
   HelperThread* Helper() {
@@ -58,6 +62,7 @@ class FitRunState {
 
   UniformDraw draw;
   SplineFitter fitter;
+  SmoothFitter smooth;
   StepWorkspace workspace;
 
  private:
@@ -179,6 +184,13 @@ int64_t FitSpline(const SplineGeometry& spline, FitContext& context) {
   HelperThread* helper = search ? state.Helper() : nullptr;
   if (!state.fitter.Setup(spline, state.draw, helper, context.options)) return 0;
   if (CancelRequested(context.cancel)) return 0;
+  // A curve the smooth fit does not take gets the three-point fit.
+  if (context.settings.method == FitMethod::kSmooth) {
+    if (const std::optional<int64_t> arcs = state.smooth.Fit(
+            state.fitter.working(), context.observer, context.minima, context.cancel)) {
+      return *arcs;
+    }
+  }
   return FitWalk(context, state).Run();
 }
 

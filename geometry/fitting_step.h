@@ -89,6 +89,7 @@ class SplineFitter {
   double domainStart() const { return domainStart_; }
   double domainEnd() const { return domainEnd_; }
   const NurbsCurve& curve() const { return curve_; }
+  const WorkingCurve& working() const { return working_; }
 
   // The interval with each parameter that equals the domain end moved just
   // below it (by 1e-7, or one step of the number grid where 1e-7 is lost).

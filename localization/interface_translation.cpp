@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -155,6 +156,12 @@ class TextTranslator {
                [&](const QString& text) { dialog->setFilter(text); });
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(component)) {
       Lines(*memo);
+    } else if (auto* choice = qobject_cast<QComboBox*>(component)) {
+      for (int item = 0; item < choice->count(); ++item) {
+        Property([&] { return choice->itemText(item); },
+                 [&](const QString& text) { choice->setItemText(item, text); });
+      }
+      ToolTip(*choice);
     } else if (auto* field = qobject_cast<QLineEdit*>(component)) {
       Property([&] { return field->text(); }, [&](const QString& text) { field->setText(text); });
     }

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -472,7 +473,8 @@ SettingFields TMainForm::Fields() const {
           SplineTestEd->text(),
           LeaveSplineCheck->isChecked(),
           OpenCheck->isChecked(),
-          CleanCheck->isChecked()};
+          CleanCheck->isChecked(),
+          MethodCombo->currentIndex() == 1 ? FitMethod::kSmooth : FitMethod::kThreePoint};
 }
 
 void TMainForm::SetFields(const SettingFields& fields) {
@@ -483,6 +485,7 @@ void TMainForm::SetFields(const SettingFields& fields) {
   LeaveSplineCheck->setChecked(fields.keepsplines);
   OpenCheck->setChecked(fields.openresult);
   CleanCheck->setChecked(fields.clean);
+  MethodCombo->setCurrentIndex(fields.method == FitMethod::kSmooth ? 1 : 0);
 }
 
 ScreenFacts TMainForm::Screen() const {

@@ -22,6 +22,7 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
@@ -182,6 +183,8 @@ class TMainForm : public QMainWindow {
   QCheckBox* LeaveSplineCheck;
   QCheckBox* OpenCheck;
   QCheckBox* CleanCheck;
+  QLabel* MethodLabel;
+  QComboBox* MethodCombo;  // item 0 three points, 1 smooth
   FileDialogSettings* OpenDialog1;
   FileDialogSettings* SaveDialog1;
   QMenu* Datei1;

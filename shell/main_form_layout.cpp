@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +33,7 @@ namespace tessarin {
 namespace {
 
 constexpr int kClientWidth = 635;
-constexpr int kClientHeight = 291;
+constexpr int kClientHeight = 318;
 // Edit1 and Edit2: red 240, green 202, blue 166.
 constexpr QColor kResultFieldColour(240, 202, 166);
 
@@ -40,7 +41,8 @@ constexpr QColor kResultFieldColour(240, 202, 166);
 // control that is made.
 using ControlMember =
     std::variant<QWidget * TMainForm::*, QPushButton * TMainForm::*, QProgressBar * TMainForm::*,
-                 QLabel * TMainForm::*, QLineEdit * TMainForm::*, QCheckBox * TMainForm::*>;
+                 QLabel * TMainForm::*, QLineEdit * TMainForm::*, QCheckBox * TMainForm::*,
+                 QComboBox * TMainForm::*>;
 
 enum class Parent { kClientArea, kPanel1 };
 
@@ -93,6 +95,9 @@ const ControlDefinition kControls[] = {
      u"Öffne DXF Datei nach der Konvertierung"},
     {&TMainForm::CleanCheck, "CleanCheck", Parent::kClientArea, 8, 270, 534, 17,
      u"Saubere Polylinien: ein Punkt je Übergang, keine Segmente der Länge null"},
+    {&TMainForm::MethodLabel, "MethodLabel", Parent::kClientArea, 8, 296, 245, 0,
+     u"Methode der Bogenanpassung:"},
+    {&TMainForm::MethodCombo, "MethodCombo", Parent::kClientArea, 255, 293, 180, 21, nullptr},
 };
 
 // What the controls do, in the order in which the Tab key goes through them;
@@ -130,6 +135,9 @@ const ControlUse kTabOrder[] = {
     {"CleanCheck", nullptr,
      u"Jeden Übergang zweier Kreisbögen als einen Punkt schreiben und keine Segmente der Länge "
      u"null; aus: zwei Punkte je Kreisbogen wie bisher"},
+    {"MethodCombo", "MethodLabel",
+     u"Wie die Kreisbögen angepasst werden: durch drei Punkte des Splines (wie bisher) oder "
+     u"glatt, ohne Knick zwischen den Bögen, wo der Spline keinen hat"},
     {"ResetBtn", nullptr,
      u"Die vier Zahlen auf 1, 1, 10 und 1000 zurücksetzen; die Schalter bleiben, wie sie sind"},
 };
@@ -181,7 +189,8 @@ QString Text16(const char16_t* text) {
 template <typename Widget>
 Widget* CreateControl(const ControlDefinition& definition, QWidget* parent) {
   Widget* widget;
-  if constexpr (std::is_same_v<Widget, QWidget> || std::is_same_v<Widget, QProgressBar>) {
+  if constexpr (std::is_same_v<Widget, QWidget> || std::is_same_v<Widget, QProgressBar> ||
+                std::is_same_v<Widget, QComboBox>) {
     widget = new Widget(parent);
   } else {
     widget = new Widget(Text16(definition.text), parent);
@@ -232,7 +241,11 @@ void TMainForm::CreateControls() {
         definition.member);
   }
 
-  // The four numbers start at the run's defaults.
+  // Its items in the order of FitMethod.
+  MethodCombo->addItem(QString::fromUtf16(u"Drei Punkte je Bogen"));
+  MethodCombo->addItem(QString::fromUtf16(u"Glatt: tangentenstetige Bögen"));
+
+  // The fields start at the run's defaults.
   SetFields(SettingFields{});
 
   // What single controls have beyond their kind.

@@ -18,6 +18,7 @@ struct SettingFields {
   bool keepsplines = false;                                                  // LeaveSplineCheck
   bool openresult = false;                                                   // OpenCheck
   bool clean = false;                                                        // CleanCheck
+  FitMethod method = SettingTexts{}.method;                                  // MethodCombo
   bool operator==(const SettingFields&) const = default;
 };
 
@@ -28,7 +29,8 @@ inline SettingTexts TextsOf(const SettingFields& fields) {
           fields.arctests.toStdString(),
           fields.splinetests.toStdString(),
           fields.keepsplines,
-          fields.clean};
+          fields.clean,
+          fields.method};
 }
 inline SettingFields FieldsOf(const SettingTexts& texts, bool openresult) {
   return {QString::fromStdString(texts.maxpercent),
@@ -37,7 +39,8 @@ inline SettingFields FieldsOf(const SettingTexts& texts, bool openresult) {
           QString::fromStdString(texts.splinetests),
           texts.keepsplines,
           openresult,
-          texts.clean};
+          texts.clean,
+          texts.method};
 }
 
 }  // namespace tessarin

@@ -161,6 +161,11 @@ std::optional<RestoredState> ReadWindowState(const StoredValues& store, const Pl
   ReadText(store, names::kTestEd, state.fields.arctests);
   ReadText(store, names::kSplineTestEd, state.fields.splinetests);
   ReadSwitch(store, names::kCleanCheck, state.fields.clean);
+  // Another index than these keeps the method the fields have.
+  const int method = store.Integer(names::kMethodCombo, -1);
+  if (method == 0 || method == 1) {
+    state.fields.method = method == 1 ? FitMethod::kSmooth : FitMethod::kThreePoint;
+  }
   return state;
 }
 
@@ -195,6 +200,7 @@ void WriteWindowState(StoredValues& store, const Placement& placement, ShowState
   store.SetText(names::kSplineTestEd, TrimBlanksAndControls(fields.splinetests));
   // Switches added since the first layout follow it.
   store.SetText(names::kCleanCheck, truth(fields.clean));
+  store.SetText(names::kMethodCombo, number(fields.method == FitMethod::kSmooth ? 1 : 0));
 }
 
 }  // namespace tessarin

@@ -28,6 +28,7 @@ struct ParseRow {
   bool keep = false, open = false, manyInputs = false, json = false, quiet = false;
   int32_t jobs = 0;
   std::vector<std::string> positional = {};
+  FitMethod method = FitMethod::kThreePoint;
 };
 
 TEST(CommandLine, Parses) {
@@ -83,6 +84,16 @@ TEST(CommandLine, Parses) {
        .arguments = {"a", "b", "--suffix=-arcs"},
        .manyInputs = true,
        .positional = {"a", "b"}},
+      {.name = "smooth arcs",
+       .arguments = {"--method", "smooth", "a", "b"},
+       .positional = {"a", "b"},
+       .method = FitMethod::kSmooth},
+      {.name = "the last method given",
+       .arguments = {"--method=smooth", "a", "b", "--method=three-point"},
+       .positional = {"a", "b"}},
+      {.name = "no such method",
+       .arguments = {"--method", "round", "a", "b"},
+       .error = "--method \"round\": needs three-point or smooth"},
       {.name = "unknown long option",
        .arguments = {"--frobnicate", "a", "b"},
        .error = "unknown option --frobnicate"},
@@ -126,6 +137,7 @@ TEST(CommandLine, Parses) {
     EXPECT_EQ(command.quiet, row.quiet);
     EXPECT_EQ(command.jobs, row.jobs);
     EXPECT_EQ(command.positional, row.positional);
+    EXPECT_EQ(command.Settings().method, row.method);
   }
 }
 

@@ -2,7 +2,8 @@
 // tessarin-cli against inputs and runs that used to end badly: inputs read
 // once, handles above 2^31, the byte 0x1A, files that are no ASCII DXF, CR
 // line ends, endless and huge lines, splines the fit cannot convert; two
-// runs into one output, a run killed, and how fast a run stops when asked.
+// runs into one output, a run killed, and how fast a run stops when asked;
+// the table and the stop also with smooth arcs.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -87,9 +88,9 @@ class HostileInputTest : public ::testing::Test {
   std::string Path(const char* name) const { return (dir_ / name).string(); }
 
   // The conversion of `drawing` from a regular file, to compare with.
-  std::string Reference(const std::string& drawing) {
+  std::string Reference(const std::string& drawing, const std::string& cli) {
     WriteFile(dir_ / "reference.dxf", drawing);
-    const auto result = RunProcess(kCli, {Path("reference.dxf"), Path("reference-out.dxf")});
+    const auto result = RunProcess(cli, {Path("reference.dxf"), Path("reference-out.dxf")});
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string output = ReadFile(dir_ / "reference-out.dxf");
     fs::remove(dir_ / "reference.dxf");
@@ -97,8 +98,19 @@ class HostileInputTest : public ::testing::Test {
     return output;
   }
 
+  // Runs every row of the table below through `cli`.
+  void Table(const std::string& cli);
+
   fs::path dir_;
 };
+
+// tessarin-cli with smooth arcs: a script beside the test folders.
+std::string SmoothCli() {
+  const fs::path script = fs::path(::testing::TempDir()) / "tessarin_smooth_cli.sh";
+  WriteFile(script, "#!/bin/sh\nexec " + ShellQuote(kCli) + " --method=smooth \"$@\"\n");
+  fs::permissions(script, fs::perms::owner_all);
+  return script.string();
+}
 
 // One row per kind of input: the shell command that feeds it to the tool
 // ($CLI, $IN holding `input`, $OUT holding an old output, $DIR), the exit
@@ -114,9 +126,9 @@ struct Row {
 
 constexpr const char* kPlain = "\"$CLI\" \"$IN\" \"$OUT\"";
 
-TEST_F(HostileInputTest, Table) {
+void HostileInputTest::Table(const std::string& cli) {
   const std::string drawing = Drawing();
-  const std::string converted = Reference(drawing);
+  const std::string converted = Reference(drawing, cli);
   ASSERT_NE(converted.find("LWPOLYLINE"), std::string::npos);
   const auto same = [](const std::string& expected) {
     return [expected](const std::string& output) {
@@ -227,7 +239,7 @@ TEST_F(HostileInputTest, Table) {
     WriteFile(dir_ / "in.dxf", row.input);
     WriteFile(dir_ / "out.dxf", kOldOutput);
     fs::remove(dir_ / "fifo");
-    const std::string command = "CLI=" + ShellQuote(kCli) + " IN=" + ShellQuote(Path("in.dxf")) +
+    const std::string command = "CLI=" + ShellQuote(cli) + " IN=" + ShellQuote(Path("in.dxf")) +
                                 " OUT=" + ShellQuote(Path("out.dxf")) +
                                 " DIR=" + ShellQuote(dir_.string()) + " /bin/sh -c " +
                                 ShellQuote(row.command);
@@ -242,6 +254,11 @@ TEST_F(HostileInputTest, Table) {
     EXPECT_EQ(names, (std::set<std::string>{"in.dxf", "out.dxf"}));
   }
 }
+
+TEST_F(HostileInputTest, Table) { Table(kCli); }
+
+// The same inputs with smooth arcs end the same way.
+TEST_F(HostileInputTest, TableWithSmoothArcs) { Table(SmoothCli()); }
 
 // A drawing whose spline takes the tool seconds: its spans at a limit of 0
 // units are halved down to the depth limit.
@@ -296,12 +313,18 @@ TEST_F(HostileInputTest, KilledRunLeavesTheOldOutput) {
 }
 
 // How soon a run stops once asked, in the middle of one fitting step of a
-// billion spline samples (or of the fit-point search): printed, and bounded
+// billion spline samples (or of the fit-point search, or of a long smooth
+// fit): printed, and bounded
 // generously, so that a missing check fails and a slow machine does not.
 TEST_F(HostileInputTest, StopsWithinAFractionOfASecondWhenAsked) {
   std::string fitPoints = "0\nSPLINE\n5\n2B\n8\nKontur\n";
   for (int i = 0; i < 400; ++i) {
     fitPoints += "11\n" + std::to_string(i) + ".0\n21\n" + std::to_string((i * 7) % 13) + ".5\n";
+  }
+  // A zigzag of 100,000 control points: seconds of smooth biarcs.
+  std::string zigzag = "0\nSPLINE\n5\n2B\n8\nKontur\n71\n3\n";
+  for (int i = 0; i < 100000; ++i) {
+    zigzag += "10\n" + std::to_string(i) + ".0\n20\n" + std::to_string((i * 7) % 13) + ".5\n";
   }
   const struct {
     const char* name;
@@ -315,6 +338,10 @@ TEST_F(HostileInputTest, StopsWithinAFractionOfASecondWhenAsked) {
        Drawing("0\nLINE\n5\n2A\n8\n0\n" + fitPoints),
        SIGHUP,
        {"--fit-points=search"}},
+      {"Ctrl-C in the smooth fit of a long spline",
+       Drawing("0\nLINE\n5\n2A\n8\n0\n" + zigzag),
+       SIGINT,
+       {"--method=smooth"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

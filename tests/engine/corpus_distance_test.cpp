@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Every spline of the real files converts, and each spline stays within the
-// 1-unit limit of its polyline both ways: the converted files, splines kept,
+// 1-unit limit of its polyline both ways, with either fitting method: the
+// converted files, splines kept,
 // are measured by spline_distance.py, which evaluates the splines with scipy
 // independently of the engine, a spline given by fit points as the curve
 // ezdxf builds through them for CAD programs.
@@ -56,7 +57,27 @@ struct Measured {
   double spacing = 0.0;
 };
 
-void ConvertAndMeasure(const fs::path& folder, const std::string& label) {
+// Both fitting methods keep the limit, each checked on its own output.
+class CorpusDistance : public ::testing::TestWithParam<FitMethod> {
+ protected:
+  void ConvertAndMeasure(const fs::path& folder, const std::string& label);
+};
+
+}  // namespace
+
+// gtest prints the parameter by this name.
+void PrintTo(FitMethod method, std::ostream* out) {
+  *out << (method == FitMethod::kSmooth ? "smooth" : "three-point");
+}
+
+namespace {
+
+std::string MethodName(const ::testing::TestParamInfo<FitMethod>& info) {
+  return info.param == FitMethod::kSmooth ? "Smooth" : "ThreePoint";
+}
+
+void CorpusDistance::ConvertAndMeasure(const fs::path& folder, const std::string& name) {
+  const std::string label = name + (GetParam() == FitMethod::kSmooth ? "-smooth" : "");
   const std::string python = PythonWithScipy();
   if (python.empty()) {
     GTEST_SKIP() << "python3 with numpy, scipy and ezdxf is missing (python3-scipy, python3-ezdxf)";
@@ -65,6 +86,7 @@ void ConvertAndMeasure(const fs::path& folder, const std::string& label) {
   fs::create_directories(out);
   SettingTexts texts;  // the default settings: 1 %, 1 unit, 10 and 1000 tests
   texts.keepsplines = true;
+  texts.method = GetParam();
   std::map<std::string, int64_t> splines, kept;
   std::string arguments;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -117,12 +139,15 @@ void ConvertAndMeasure(const fs::path& folder, const std::string& label) {
   EXPECT_GT(measured["control"] + measured["fit"], 0);
 }
 
-TEST(CorpusDistance, TestFilesStayWithinOneUnit) { ConvertAndMeasure(TESSARIN_TEST_DATA, "data"); }
+TEST_P(CorpusDistance, TestFilesStayWithinOneUnit) {
+  ConvertAndMeasure(TESSARIN_TEST_DATA, "data");
+}
 
-TEST(CorpusDistance, GeneratedSplinesStayWithinOneUnit) {
+TEST_P(CorpusDistance, GeneratedSplinesStayWithinOneUnit) {
   // Continuous splines of every kind the comparisons use: degrees 1 to 5,
   // unclamped and periodic knots, corners, rational weights.
-  const fs::path folder = fs::path(TESSARIN_BINARY_DIR) / "corpus_distance" / "generated_input";
+  const fs::path folder = fs::path(TESSARIN_BINARY_DIR) / "corpus_distance" /
+                          (std::string("generated_input") + MethodName({GetParam(), 0}));
   fs::create_directories(folder);
   std::ofstream(folder / "mixed.dxf", std::ios::binary) << testing::MixedSplineFile(80, 31, 30.0);
   // Fit-point splines of 2 to 60 points, a third with end tangents, some
@@ -153,12 +178,15 @@ TEST(CorpusDistance, GeneratedSplinesStayWithinOneUnit) {
   ConvertAndMeasure(folder, "generated");
 }
 
-TEST(CorpusDistance, SharedCorpusStaysWithinOneUnit) {
+TEST_P(CorpusDistance, SharedCorpusStaysWithinOneUnit) {
   if (!fs::is_directory(TESSARIN_SHARED_CORPUS)) {
     GTEST_SKIP() << "shared corpus not found at " << TESSARIN_SHARED_CORPUS;
   }
   ConvertAndMeasure(TESSARIN_SHARED_CORPUS, "shared");
 }
+
+INSTANTIATE_TEST_SUITE_P(Methods, CorpusDistance,
+                         ::testing::Values(FitMethod::kThreePoint, FitMethod::kSmooth), MethodName);
 
 }  // namespace
 }  // namespace tessarin

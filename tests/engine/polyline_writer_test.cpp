@@ -316,6 +316,28 @@ TEST(PolylineWriter, CleanConversionsKeepTheArcsAndLoseTheRepeats) {
   EXPECT_EQ(withoutPolylines(clean), withoutPolylines(standard));
 }
 
+// Smooth arcs are written clean whether or not the switch is on: the same
+// bytes either way, and no segment of length zero.
+TEST(PolylineWriter, SmoothConversionsAreAlwaysClean) {
+  const std::string text = testing::ReadFile(std::filesystem::path(TESSARIN_GOLDEN) / "shapes.dxf");
+  SettingTexts texts;
+  texts.method = FitMethod::kSmooth;
+  const std::string smooth = testing::Convert(text, texts, testing::Implementation::kEngine).output;
+  texts.clean = true;
+  EXPECT_EQ(testing::Convert(text, texts, testing::Implementation::kEngine).output, smooth);
+  texts.method = FitMethod::kThreePoint;
+  EXPECT_NE(testing::Convert(text, texts, testing::Implementation::kEngine).output, smooth);
+  const std::vector<Polyline> polylines = Polylines(smooth);
+  ASSERT_EQ(polylines.size(), 5u);
+  for (const Polyline& polyline : polylines) {
+    const std::vector<Vertex>& v = polyline.vertices;
+    ASSERT_GE(v.size(), polyline.closed ? 1u : 2u);
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+      EXPECT_GT(std::hypot(v[i + 1].x - v[i].x, v[i + 1].y - v[i].y), 0.0) << i;
+    }
+  }
+}
+
 // The entity part of the first LWPOLYLINE a conversion of `drawing` writes:
 // its lines from the layer to the first vertex, CR LF ended.
 std::string PolylineEntityPart(const std::string& drawing) {

@@ -216,15 +216,16 @@ bool AllFinite(const FittedArc& a) {
 
 enum class Arcs { kNone, kSome };
 
-TEST(FitSpline, BadInputOutcomes) {
-  struct Row {
-    const char* name;
-    TestSpline spline;
-    FitSettings settings;
-    Arcs arcs;
-    bool steps;      // whether any fitting step (pump) happens
-    bool reference;  // the reference is quick enough to compare with
-  };
+struct BadInputRow {
+  const char* name;
+  TestSpline spline;
+  FitSettings settings;
+  Arcs arcs;
+  bool steps;      // whether any fitting step (pump) happens
+  bool reference;  // the reference is quick enough to compare with
+};
+
+std::vector<BadInputRow> BadInputRows() {
   const FitSettings defaults;
   const auto with = [](int32_t arctests, int32_t splinetests) {
     FitSettings settings;
@@ -238,7 +239,7 @@ TEST(FitSpline, BadInputOutcomes) {
   negativeWeight[2].weight = -2.0;
   const TestSpline twoFit = testing::FitPointSpline({{0, 0, 0, 1}, {1, 1, 0, 1}});
   const TestSpline threeFit = testing::FitPointSpline({{0, 0, 0, 1}, {1, 1, 0, 1}, {2, 0, 0, 1}});
-  const Row rows[] = {
+  return {
       {"a weight of 0", Cubic(zeroWeight, Clamped(6, 3)), defaults, Arcs::kSome, true, true},
       {"a negative weight", Cubic(negativeWeight, Clamped(6, 3)), defaults, Arcs::kSome, true,
        true},
@@ -283,7 +284,10 @@ TEST(FitSpline, BadInputOutcomes) {
       {"splinetests 100000", Cubic(Wave(5, 1.0), Clamped(5, 3)), with(10, 100000), Arcs::kSome,
        true, false},
   };
-  for (const Row& row : rows) {
+}
+
+TEST(FitSpline, BadInputOutcomes) {
+  for (const BadInputRow& row : BadInputRows()) {
     SCOPED_TRACE(row.name);
     const FitOutcome fit = Fit(row.spline, FitRequest{row.settings});
     EXPECT_TRUE(std::all_of(fit.arcs.begin(), fit.arcs.end(), AllFinite));
@@ -295,6 +299,25 @@ TEST(FitSpline, BadInputOutcomes) {
       EXPECT_TRUE(testing::SameFit(
           fit, Fit(row.spline, FitRequest{row.settings, Implementation::kReference})));
     }
+  }
+}
+
+// The same rows with the smooth method: numbers only, a fit that ends, and
+// arcs wherever the three-point fit has them (a curve the smooth fit does
+// not take goes to that fit). It may draw more: at 1e150 its biarcs stay
+// finite where the circumcentre does not, and the smallest steps are taken
+// even though rounding alone exceeds the limit there.
+TEST(FitSpline, BadInputOutcomesSmooth) {
+  for (BadInputRow row : BadInputRows()) {
+    SCOPED_TRACE(row.name);
+    row.settings.method = FitMethod::kSmooth;
+    const FitOutcome fit = Fit(row.spline, FitRequest{row.settings});
+    EXPECT_TRUE(std::all_of(fit.arcs.begin(), fit.arcs.end(), AllFinite));
+    EXPECT_TRUE(std::isfinite(fit.minima.minpercent) && std::isfinite(fit.minima.mindeviation));
+    if (row.arcs == Arcs::kSome) {
+      EXPECT_GT(fit.count, 0);
+    }
+    EXPECT_EQ(fit.arcs.size(), static_cast<size_t>(fit.count));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -73,6 +74,8 @@ TEST_F(MainFormTest, FirstStartShowsTheDefinitionsDefaults) {
   EXPECT_FALSE(form.LeaveSplineCheck->isChecked());
   EXPECT_FALSE(form.OpenCheck->isChecked());
   EXPECT_FALSE(form.CleanCheck->isChecked());
+  EXPECT_EQ(form.MethodCombo->currentIndex(), 0);  // three points
+  EXPECT_EQ(form.MethodCombo->count(), 2);
   EXPECT_TRUE(form.Edit1->text().isEmpty());
   EXPECT_TRUE(form.Edit2->text().isEmpty());
   EXPECT_TRUE(form.Label1->text().isEmpty());
@@ -98,7 +101,7 @@ TEST_F(MainFormTest, FirstStartShowsTheDefinitionsDefaults) {
 
 TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
   TMainForm& form = Show();
-  EXPECT_EQ(form.centralWidget()->size(), QSize(635, 291));
+  EXPECT_EQ(form.centralWidget()->size(), QSize(635, 318));
   // Fixed border: the window cannot be resized.
   EXPECT_EQ(form.minimumSize(), form.maximumSize());
   EXPECT_EQ(form.size(), form.minimumSize());
@@ -129,6 +132,8 @@ TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
       {form.LeaveSplineCheck, {10, 224, 535, 17}},
       {form.OpenCheck, {8, 247, 534, 17}},
       {form.CleanCheck, {8, 270, 534, 17}},
+      {form.MethodLabel, {8, 296, 0, 0}},
+      {form.MethodCombo, {255, 293, 180, 21}},
   };
   for (const Placement& placement : placements) {
     SCOPED_TRACE(placement.control->objectName().toStdString());
@@ -177,7 +182,8 @@ TEST_F(MainFormTest, TabGoesFromConvertThroughTheFieldsAndSwitchesToResetPassing
                                 QStringLiteral("AbwEd"), QStringLiteral("AbwEinhED"),
                                 QStringLiteral("TestEd"), QStringLiteral("SplineTestEd"),
                                 QStringLiteral("LeaveSplineCheck"), QStringLiteral("OpenCheck"),
-                                QStringLiteral("CleanCheck"), QStringLiteral("ResetBtn")}));
+                                QStringLiteral("CleanCheck"), QStringLiteral("MethodCombo"),
+                                QStringLiteral("ResetBtn")}));
   // The result fields still take a click, to copy their numbers.
   EXPECT_EQ(form.Edit1->focusPolicy(), Qt::ClickFocus);
   EXPECT_EQ(form.Edit2->focusPolicy(), Qt::ClickFocus);

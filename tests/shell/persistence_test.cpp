@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -213,6 +214,7 @@ TEST_F(PersistenceTest, CloseStoresTheFieldsTrimmedAndThePlacement) {
     form.SplineTestEd->setText(QStringLiteral(" 500"));
     form.LeaveSplineCheck->setChecked(true);
     form.CleanCheck->setChecked(true);
+    form.MethodCombo->setCurrentIndex(1);
     form.close();
   }
   EXPECT_EQ(Stored(names::kFormVersion), QStringLiteral("0"));
@@ -226,6 +228,7 @@ TEST_F(PersistenceTest, CloseStoresTheFieldsTrimmedAndThePlacement) {
   EXPECT_EQ(Stored(names::kLeaveSplineCheck), QStringLiteral("True"));
   EXPECT_EQ(Stored(names::kOpenCheck), QStringLiteral("False"));
   EXPECT_EQ(Stored(names::kCleanCheck), QStringLiteral("True"));
+  EXPECT_EQ(Stored(names::kMethodCombo), QStringLiteral("1"));
   // Both position values under the plain name and the screen-size name.
   const std::optional<QString> norm = Stored(names::kNormPos);
   ASSERT_TRUE(norm.has_value());
@@ -245,6 +248,8 @@ TEST_F(PersistenceTest, CloseStoresTheFieldsTrimmedAndThePlacement) {
   EXPECT_TRUE(form.LeaveSplineCheck->isChecked());
   EXPECT_FALSE(form.OpenCheck->isChecked());
   EXPECT_TRUE(form.CleanCheck->isChecked());
+  EXPECT_EQ(form.MethodCombo->currentIndex(), 1);
+  EXPECT_EQ(form.Fields().method, FitMethod::kSmooth);
 }
 
 TEST_F(PersistenceTest, StoredFieldTextsAreTrimmedAndMissingOnesLeaveTheDefaults) {

@@ -149,6 +149,9 @@ const QStringList kFirstStartLearns{
     QStringLiteral("DXF Datei konvertieren..."),  // also the convert button's
     QStringLiteral("Datei"),
     QStringLiteral("DXF-Dateien (*.dxf)|*.dxf"),
+    QStringLiteral("Drei Punkte je Bogen"),
+    QStringLiteral("Glatt: tangentenstetige Bögen"),
+    QStringLiteral("Methode der Bogenanpassung:"),
     QStringLiteral("Saubere Polylinien: ein Punkt je Übergang, keine Segmente der Länge null"),
     QStringLiteral("Öffne DXF Datei nach der Konvertierung"),
     QStringLiteral("Spline Kurven zusätzlich erhalten lassen, um das Ergebnis vergleichen zu "
@@ -191,6 +194,9 @@ const QStringList kFirstStartLearns{
     QStringLiteral(
         "Jeden Übergang zweier Kreisbögen als einen Punkt schreiben und keine Segmente der "
         "Länge null; aus: zwei Punkte je Kreisbogen wie bisher"),
+    QStringLiteral(
+        "Wie die Kreisbögen angepasst werden: durch drei Punkte des Splines (wie bisher) oder "
+        "glatt, ohne Knick zwischen den Bögen, wo der Spline keinen hat"),
     QStringLiteral(
         "Die vier Zahlen auf 1, 1, 10 und 1000 zurücksetzen; die Schalter bleiben, wie sie "
         "sind"),

@@ -52,6 +52,7 @@ TEST(WindowPlacement, SaveWritesEveryValueInOrderAndARestoreTakesItBack) {
   fields.splinetests = QStringLiteral("500\r\n");
   fields.keepsplines = true;
   fields.clean = true;
+  fields.method = FitMethod::kSmooth;
   MemoryValues store;
 
   // When its state is saved.
@@ -75,6 +76,7 @@ TEST(WindowPlacement, SaveWritesEveryValueInOrderAndARestoreTakesItBack) {
       {QStringLiteral("TestEd_Text"), QStringLiteral("10")},
       {QStringLiteral("SplineTestEd_Text"), QStringLiteral("500")},
       {QStringLiteral("CleanCheck_Checked"), QStringLiteral("True")},
+      {QStringLiteral("MethodCombo_ItemIndex"), QStringLiteral("1")},
   };
   ASSERT_EQ(store.written.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -173,7 +175,9 @@ TEST(WindowPlacement, ShowStatesSwitchesAndTheFormVersion) {
   store.SetText(names::kLeaveSplineCheck, QStringLiteral("yes"));
   store.SetText(names::kCleanCheck, QStringLiteral("TRUE"));
   store.SetText(names::kTestEd, QString());
+  store.SetText(names::kMethodCombo, QStringLiteral("2"));  // no such item
   SettingFields fields;
+  fields.method = FitMethod::kSmooth;
   fields.keepsplines = true;
   fields.maxunits = QStringLiteral("7");
   std::optional<RestoredState> state = ReadWindowState(store, kCentred, fields, kScreen);
@@ -181,6 +185,7 @@ TEST(WindowPlacement, ShowStatesSwitchesAndTheFormVersion) {
   EXPECT_TRUE(state->fields.openresult);
   EXPECT_TRUE(state->fields.keepsplines);
   EXPECT_TRUE(state->fields.clean);
+  EXPECT_EQ(state->fields.method, FitMethod::kSmooth);
   EXPECT_EQ(state->fields.maxunits, QStringLiteral("7"));
   EXPECT_EQ(state->fields.arctests, QString());  // an empty text is a text
   EXPECT_EQ(state->show, ShowState::kNormal);
