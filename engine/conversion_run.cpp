@@ -160,22 +160,27 @@ enum class CopyEnd { kCompleted, kCancelled, kReadFailed, kWriteFailed };
 
 // The fit's side of the run: the host pumped once per fitting step, which
 // stops the fit once the cancel request is set, and each accepted arc's two
-// vertices into the polyline.
+// vertices into the polyline (and to the run's observer, whatever fitted it).
 class PolylineFit final : public FitObserver {
  public:
-  PolylineFit(Host& host, const CancelToken& cancel, PolylineWriter& polyline)
-      : host_(host), cancel_(cancel), polyline_(polyline) {}
+  PolylineFit(Host& host, const CancelToken& cancel, PolylineWriter& polyline,
+              RunObserver* observer)
+      : host_(host), cancel_(cancel), polyline_(polyline), observer_(observer) {}
 
   bool Pump() override {
     host_.Pump();
     return cancel_.Requested();
   }
-  void Accept(const FittedArc& arc) override { polyline_.AddArcVertices(arc.arc); }
+  void Accept(const FittedArc& arc) override {
+    polyline_.AddArcVertices(arc.arc);
+    if (observer_ != nullptr) observer_->ArcAccepted(arc);
+  }
 
  private:
   Host& host_;
   const CancelToken& cancel_;
   PolylineWriter& polyline_;
+  RunObserver* observer_;
 };
 
 // The copy pass: every pair is written as read, except that a spline entity
@@ -190,7 +195,7 @@ CopyEnd CopyPass(ByteSource& input, PairWriter& writer, const HandleScan& scan, 
   ProgressMeter progress(run.host, input.Size());
   SplineEntity spline;
   PolylineWriter polyline;
-  PolylineFit observer(run.host, cancel, polyline);
+  PolylineFit observer(run.host, cancel, polyline, options.observer);
   FitContext fit{settings, observer, run.report.minima, options};
   uint32_t handlecounter = scan.handlecounter;
   // Readers take new handles from $HANDSEED; it must stay above ours.
@@ -244,6 +249,7 @@ CopyEnd CopyPass(ByteSource& input, PairWriter& writer, const HandleScan& scan, 
       polyline.Begin();
       const GroupPair ending =
           CaptureSpline(reader, settings.keepsplines ? &writer : nullptr, pair, spline);
+      if (options.observer != nullptr) options.observer->SplineCaptured(spline);
       const SplineGeometry geometry = spline.geometry();
       const int64_t arcs =
           options.fitter ? options.fitter(geometry, fit) : FitSpline(geometry, fit);
