@@ -12,6 +12,10 @@
 #include "cli_host.h"
 #include "conversion_run.h"
 #include "front_end.h"
+#include "message_catalogue.h"
+#include "run_record.h"
+#include "svg_picture.h"
+#include "utf.h"
 #include "version.h"
 
 #ifdef _WIN32
@@ -47,7 +51,9 @@ std::string Usage() {
          "Numbers take \",\" or \".\" as decimal separator. Arguments after the eighth are\n"
          "ignored.\n"
          "\n"
-         "Options: --help, --version; \"--\" ends the options.\n"
+         "Options: --help, --version, --preview FILE.svg (writes a picture of the drawing\n"
+         "with its splines and the arcs coloured by their deviation); \"--\" ends the\n"
+         "options.\n"
          "\n"
          "Exit status: 0 converted, 2 bad usage, 3 input cannot be opened,\n"
          "4 output cannot be created (or is the input), 5 read or write error,\n"
@@ -59,6 +65,7 @@ std::string Usage() {
 int main(int argc, char** argv) {
   std::vector<std::string> arguments;
   bool optionsEnded = false;
+  std::string preview;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (!optionsEnded && argument.size() > 1 && argument.substr(0, 2) == "--") {
@@ -67,6 +74,12 @@ int main(int argc, char** argv) {
       } else if (argument == "--help") {
         std::fputs(Usage().c_str(), stdout);
         return 0;
+      } else if (argument == "--preview") {
+        if (i + 1 == argc) {
+          std::fprintf(stderr, "tessarin-cli: --preview needs a file name\n\n%s", Usage().c_str());
+          return tessarin::kExitUsage;
+        }
+        preview = argv[++i];
       } else if (argument == "--version") {
         std::printf("tessarin-cli %s\n", tessarin::kVersion);
         return 0;
@@ -91,16 +104,28 @@ int main(int argc, char** argv) {
   tessarin::CliHost host(stderr, isatty(fileno(stderr)) != 0, openresult);
   static tessarin::CancelToken cancel;  // Ctrl-C may come until the process ends
   tessarin::CancelOnInterrupt(cancel);
+  tessarin::RunRecord record;
+  tessarin::EngineOptions options;
+  if (!preview.empty()) options.observer = &record;
   try {
     const auto start = std::chrono::steady_clock::now();
     const tessarin::RunReport report =
-        tessarin::RunConversion(arguments[0], arguments[1], settings, host, cancel);
+        tessarin::RunConversion(arguments[0], arguments[1], settings, host, cancel, options);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     if (report.outcome == tessarin::RunOutcome::kCompleted) {
       std::printf("minpercent=%s\nmindeviation=%s\n", host.minpercent().c_str(),
                   host.mindeviation().c_str());
       std::printf("%lld splines, %lld arcs, %.2f s\n", static_cast<long long>(report.splines),
                   static_cast<long long>(report.arcs), seconds.count());
+      std::string error;
+      const auto german = [](int number) { return tessarin::MessageText(number); };
+      if (!preview.empty() &&
+          !tessarin::WritePreviewPicture(preview, arguments[0], record, settings, german, error)) {
+        std::fprintf(stderr, "tessarin-cli: %s %s: %s\n",
+                     tessarin::Utf16ToUtf8(german(tessarin::kMsgPreviewNotWritten)).c_str(),
+                     preview.c_str(), error.c_str());
+        return tessarin::ExitStatus(tessarin::RunOutcome::kOutputNotCreated);
+      }
     }
     return tessarin::ExitStatus(report.outcome);
   } catch (const std::exception& error) {

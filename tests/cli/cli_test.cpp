@@ -87,6 +87,53 @@ TEST_F(CliTest, ConvertsAndReports) {
   EXPECT_EQ(output.find("SPLINE\r\n"), std::string::npos);
 }
 
+// --preview writes an SVG picture of the converted drawing beside the
+// conversion; a picture that cannot be written fails the run's status but
+// not its output.
+TEST_F(CliTest, PreviewPicture) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string inErr;
+    bool picture;
+  };
+  const std::string svg = Path("p.svg");
+  const std::string nowhere = Path("missing/p.svg");
+  const Row rows[] = {
+      {"after IN OUT", {Path("in.dxf"), Path("out.dxf"), "--preview", svg}, 0, "", true},
+      {"before them", {"--preview", svg, Path("in.dxf"), Path("out.dxf"), "1"}, 0, "", true},
+      {"into a folder that is missing",
+       {Path("in.dxf"), Path("out.dxf"), "--preview", nowhere},
+       4,
+       "Die Vorschau konnte nicht geschrieben werden: " + nowhere + ": No such file or directory",
+       false},
+      {"without a file name",
+       {Path("in.dxf"), Path("out.dxf"), "--preview"},
+       2,
+       "--preview needs a file name",
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove(svg);
+    fs::remove(Path("out.dxf"));
+    const auto result = RunProcess(kCli, row.arguments);
+    EXPECT_EQ(result.status, row.status) << result.err;
+    EXPECT_NE(result.err.find(row.inErr), std::string::npos) << result.err;
+    EXPECT_EQ(fs::exists(Path("out.dxf")), row.status != 2);
+    EXPECT_EQ(fs::exists(svg), row.picture);
+    if (row.picture) {
+      const std::string picture = ReadFile(svg);
+      EXPECT_EQ(picture.rfind("<?xml", 0), 0u);
+      EXPECT_NE(picture.find("<title>Layer A: 1 Kreisbögen, größte Abweichung 0.005 DXF "
+                             "Einheiten (0.05 %)</title>"),
+                std::string::npos);
+      EXPECT_EQ(picture.substr(picture.size() - 7), "</svg>\n");
+    }
+  }
+}
+
 TEST_F(CliTest, KeepSplinesOnlyForTrue) {
   struct Row {
     const char* keep;

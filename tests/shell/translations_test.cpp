@@ -96,6 +96,23 @@ const QStringList kFirstStartLearns{
     QStringLiteral("Suchen"),  // also the editor's FilterBtn
     QStringLiteral("Text gefunden. Weitersuchen?"),
     QStringLiteral("Eintrag löschen?"),
+    QStringLiteral("Vorschau"),
+    QStringLiteral("Abweichung der Kreisbögen vom Spline (Grenze: %1 DXF Einheiten und %2 %):"),
+    QStringLiteral("unter %1 % der Grenze"),
+    QStringLiteral("%1 bis %2 % der Grenze"),
+    QStringLiteral("ab %1 % der Grenze"),
+    QStringLiteral("Zeichnung"),
+    QStringLiteral("Spline"),
+    QStringLiteral("Übergang zwischen Kreisbögen"),
+    QStringLiteral("Nicht gezeigt:"),
+    QStringLiteral("Layer %1: %2 Kreisbögen, größte Abweichung %3 DXF Einheiten (%4 %)"),
+    QStringLiteral("Mausrad: Zoom am Mauszeiger, Ziehen: verschieben, Pos1 oder Doppelklick: "
+                   "ganze Zeichnung"),
+    QStringLiteral("Noch keine Konvertierung. Die Vorschau zeigt die Zeichnung der letzten "
+                   "Konvertierung."),
+    QStringLiteral("Die Vorschau konnte nicht geschrieben werden:"),
+    QStringLiteral("Die Zeichnung ist zu groß: die Vorschau zeigt nur einen Teil davon."),
+    QStringLiteral("Farben der Zeichnung"),
     // Captions: the editor's is known already.
     QStringLiteral("Info"),
     QStringLiteral("Morlen Tessarin 1.0"),
