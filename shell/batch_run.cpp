@@ -4,29 +4,53 @@
 #include "batch_run.h"
 
 #include <QStringList>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "batch_arguments.h"
 #include "conversion_run.h"
 #include "main_form.h"
+#include "preview_texts.h"
 
 namespace tessarin {
 
 std::optional<int> RunBatch(TMainForm& form, const QStringList& commandLine) {
+  // "--preview FILE.png" anywhere writes the preview as a picture after the
+  // run; the other arguments keep their order.
+  QStringList rest;
+  std::optional<QString> picture;
+  for (qsizetype i = 1; i < commandLine.size(); ++i) {
+    if (commandLine[i] == QLatin1String("--preview") && !picture) {
+      picture = i + 1 < commandLine.size() ? commandLine[++i] : QString();
+      continue;
+    }
+    rest.append(commandLine[i]);
+  }
+  if (rest.size() < 2 || (picture && picture->isEmpty())) {
+    std::fputs("tessarin: usage: tessarin IN OUT [...] [--preview FILE.png]\n", stderr);
+    return kExitUsage;
+  }
   std::vector<std::string> arguments;
-  for (qsizetype i = 1; i < commandLine.size(); ++i)
-    arguments.push_back(commandLine[i].toStdString());
+  for (const QString& argument : rest) arguments.push_back(argument.toStdString());
   // The arguments go over the fields' texts once; the fields show them (and
   // keep them for the next start), and the run takes them parsed.
   SettingFields fields = form.Fields();
   SettingTexts texts = TextsOf(fields);
   ApplyBatchArguments(arguments, texts, fields.openresult);
-  form.SetFields(FieldsOf(texts, fields.openresult));
+  SettingFields applied = FieldsOf(texts, fields.openresult);
+  applied.showpreview = fields.showpreview;
+  form.SetFields(applied);
 
-  const std::optional<RunReport> report =
-      form.GuardedRun(commandLine[1], commandLine[2], ParseSettings(texts));
+  const std::optional<RunReport> report = form.GuardedRun(rest[0], rest[1], ParseSettings(texts));
   if (!report) return std::nullopt;
+  QString error;
+  if (report->outcome == RunOutcome::kCompleted && picture &&
+      !form.preview().WritePng(*picture, error)) {
+    form.host().ShowMessageBox(kMsgPreviewNotWritten,
+                               (*picture + QStringLiteral(": ") + error).toStdString());
+    return ExitStatus(RunOutcome::kOutputNotCreated);
+  }
   return ExitStatus(report->outcome);
 }
 

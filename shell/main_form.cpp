@@ -68,7 +68,11 @@ QString ProgramName(const QString& argument0) {
 }
 
 TMainForm::TMainForm(const QStringList& arguments, Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), arguments_(arguments), dialogs_(dialogs), host_(*this, dialogs) {
+    : QMainWindow(parent),
+      arguments_(arguments),
+      dialogs_(dialogs),
+      host_(*this, dialogs),
+      preview_([this](int number) { return MessageText(number, store_); }) {
   if (arguments_.isEmpty()) arguments_.append(QString());
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Morlen Tessarin 1.0"));
@@ -158,7 +162,10 @@ void TMainForm::FormShow() {
 
 RunReport TMainForm::KonvertDXF(const QString& input, const QString& output,
                                 const ConversionSettings& settings) {
-  return RunConversion(input.toStdString(), output.toStdString(), settings, host_, cancel_);
+  const RunReport report = RunConversion(input.toStdString(), output.toStdString(), settings, host_,
+                                         cancel_, preview_.RunOptions());
+  preview_.RunEnded(report, input.toStdString(), settings);
+  return report;
 }
 
 std::optional<RunReport> TMainForm::GuardedRun(const QString& input, const QString& output,
@@ -185,7 +192,11 @@ void TMainForm::KonvertBtnClick() {
   if (input.isEmpty()) return;
   const QString output = dialogs_.GetSaveFileName(this, *SaveDialog1);
   if (output.isEmpty()) return;
-  GuardedRun(input, output, ParseSettings(TextsOf(Fields())));
+  const std::optional<RunReport> report =
+      GuardedRun(input, output, ParseSettings(TextsOf(Fields())));
+  if (report && report->outcome == RunOutcome::kCompleted && PreviewCheck->isChecked()) {
+    Vorschau1Click();
+  }
   CloseIfPending();
 }
 
@@ -214,6 +225,8 @@ void TMainForm::bersetzen1Click() {
 void TMainForm::ber1Click() {
   if (aboutBox_ != nullptr) aboutBox_->exec();
 }
+
+void TMainForm::Vorschau1Click() { preview_.Show(*this); }
 
 void TMainForm::LanguageItemClick(int code) {
   if (dontchlang_) return;
@@ -276,7 +289,8 @@ SettingFields TMainForm::Fields() const {
           TestEd->text(),
           SplineTestEd->text(),
           LeaveSplineCheck->isChecked(),
-          OpenCheck->isChecked()};
+          OpenCheck->isChecked(),
+          PreviewCheck->isChecked()};
 }
 
 void TMainForm::SetFields(const SettingFields& fields) {
@@ -286,6 +300,7 @@ void TMainForm::SetFields(const SettingFields& fields) {
   SplineTestEd->setText(fields.splinetests);
   LeaveSplineCheck->setChecked(fields.keepsplines);
   OpenCheck->setChecked(fields.openresult);
+  PreviewCheck->setChecked(fields.showpreview);
 }
 
 ScreenFacts TMainForm::Screen() const {

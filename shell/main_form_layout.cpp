@@ -28,7 +28,7 @@ namespace tessarin {
 namespace {
 
 constexpr int kClientWidth = 635;
-constexpr int kClientHeight = 268;
+constexpr int kClientHeight = 343;
 // Edit1 and Edit2: red 240, green 202, blue 166.
 constexpr QColor kResultFieldColour(240, 202, 166);
 
@@ -87,6 +87,8 @@ const ControlDefinition kControls[] = {
      u"Spline Kurven zusätzlich erhalten lassen, um das Ergebnis vergleichen zu können"},
     {&TMainForm::OpenCheck, "OpenCheck", Parent::kClientArea, 8, 247, 534, 17,
      u"Öffne DXF Datei nach der Konvertierung"},
+    {&TMainForm::PreviewCheck, "PreviewCheck", Parent::kClientArea, 8, 316, 534, 17,
+     u"Vorschau nach der Konvertierung zeigen"},
 };
 
 struct LanguageItem {
@@ -186,8 +188,8 @@ void TMainForm::CreateControls() {
   Label7->setWordWrap(true);
   Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  QWidget* focusOrder[] = {KonvertBtn,   CancelBtn, LeaveSplineCheck, AbwEd, AbwEinhED, TestEd,
-                           SplineTestEd, OpenCheck, ResetBtn,         Edit1, Edit2};
+  QWidget* focusOrder[] = {KonvertBtn,   CancelBtn, LeaveSplineCheck, AbwEd,    AbwEinhED, TestEd,
+                           SplineTestEd, OpenCheck, PreviewCheck,     ResetBtn, Edit1,     Edit2};
   for (size_t i = 0; i + 1 < std::size(focusOrder); ++i) {
     setTabOrder(focusOrder[i], focusOrder[i + 1]);
   }
@@ -230,6 +232,13 @@ void TMainForm::CreateMenus() {
   bersetzen1 = Sprache1->addAction(QStringLiteral("Übersetzen..."));
   bersetzen1->setObjectName(QStringLiteral("bersetzen1"));
   connect(bersetzen1, &QAction::triggered, this, &TMainForm::bersetzen1Click);
+
+  Ansicht1 = menuBar()->addMenu(QStringLiteral("Ansicht"));
+  Ansicht1->setObjectName(QStringLiteral("Ansicht1"));
+  Vorschau1 = Ansicht1->addAction(QStringLiteral("Vorschau..."));
+  Vorschau1->setObjectName(QStringLiteral("Vorschau1"));
+  Vorschau1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  connect(Vorschau1, &QAction::triggered, this, &TMainForm::Vorschau1Click);
 
   Hilfe1 = menuBar()->addMenu(QStringLiteral("Hilfe"));
   Hilfe1->setObjectName(QStringLiteral("Hilfe1"));

@@ -17,6 +17,7 @@ struct SettingFields {
   QString splinetests = QString::fromStdString(SettingTexts{}.splinetests);  // SplineTestEd
   bool keepsplines = false;                                                  // LeaveSplineCheck
   bool openresult = false;                                                   // OpenCheck
+  bool showpreview = false;                                                  // PreviewCheck
   bool operator==(const SettingFields&) const = default;
 };
 

@@ -115,6 +115,7 @@ std::optional<RestoredState> ReadWindowState(const StoredValues& store, const Pl
   ReadText(store, names::kAbwEinhED, state.fields.maxunits);
   ReadText(store, names::kTestEd, state.fields.arctests);
   ReadText(store, names::kSplineTestEd, state.fields.splinetests);
+  ReadSwitch(store, names::kPreviewCheck, state.fields.showpreview);
   return state;
 }
 
@@ -147,6 +148,7 @@ void WriteWindowState(StoredValues& store, const Placement& placement, ShowState
   store.SetText(names::kAbwEinhED, TrimBlanksAndControls(fields.maxunits));
   store.SetText(names::kTestEd, TrimBlanksAndControls(fields.arctests));
   store.SetText(names::kSplineTestEd, TrimBlanksAndControls(fields.splinetests));
+  store.SetText(names::kPreviewCheck, truth(fields.showpreview));
 }
 
 }  // namespace tessarin

@@ -27,6 +27,7 @@ inline constexpr QLatin1String kAbwEd{"AbwEd_Text"};
 inline constexpr QLatin1String kAbwEinhED{"AbwEinhED_Text"};
 inline constexpr QLatin1String kTestEd{"TestEd_Text"};
 inline constexpr QLatin1String kSplineTestEd{"SplineTestEd_Text"};
+inline constexpr QLatin1String kPreviewCheck{"PreviewCheck_Checked"};
 }  // namespace state_names
 
 // The text without blanks and control characters (up to U+0020) at either

@@ -81,7 +81,7 @@ TEST_F(MainFormTest, FirstStartShowsTheDefinitionsDefaults) {
 
 TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
   TMainForm& form = Show();
-  EXPECT_EQ(form.centralWidget()->size(), QSize(635, 268));
+  EXPECT_EQ(form.centralWidget()->size(), QSize(635, 343));
   // Fixed border: the window cannot be resized.
   EXPECT_EQ(form.minimumSize(), form.maximumSize());
   EXPECT_EQ(form.size(), form.minimumSize());
@@ -111,6 +111,7 @@ TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
       {form.SplineTestEd, {255, 185, 70, 21}},
       {form.LeaveSplineCheck, {10, 224, 535, 17}},
       {form.OpenCheck, {8, 247, 534, 17}},
+      {form.PreviewCheck, {8, 316, 534, 17}},
   };
   for (const Placement& placement : placements) {
     SCOPED_TRACE(placement.control->objectName().toStdString());
@@ -158,8 +159,8 @@ TEST_F(MainFormTest, FocusMovesInTheDefinitionsOrder) {
                                 QStringLiteral("LeaveSplineCheck"), QStringLiteral("AbwEd"),
                                 QStringLiteral("AbwEinhED"), QStringLiteral("TestEd"),
                                 QStringLiteral("SplineTestEd"), QStringLiteral("OpenCheck"),
-                                QStringLiteral("ResetBtn"), QStringLiteral("Edit1"),
-                                QStringLiteral("Edit2")}));
+                                QStringLiteral("PreviewCheck"), QStringLiteral("ResetBtn"),
+                                QStringLiteral("Edit1"), QStringLiteral("Edit2")}));
 }
 
 TEST_F(MainFormTest, ResetRestoresOnlyTheFourNumbers) {
@@ -412,9 +413,10 @@ TEST_F(MainFormTest, CancelDuringTheFitEndsTheOutputBeforeThatSpline) {
 TEST_F(MainFormTest, MenusHoldTheirItemsInOrder) {
   TMainForm& form = Show();
   const QList<QAction*> menus = form.menuBar()->actions();
-  ASSERT_EQ(menus.size(), 2);
+  ASSERT_EQ(menus.size(), 3);
   EXPECT_EQ(menus[0]->text(), QStringLiteral("Sprache"));
-  EXPECT_EQ(menus[1]->text(), QStringLiteral("Hilfe"));
+  EXPECT_EQ(menus[1]->text(), QStringLiteral("Ansicht"));
+  EXPECT_EQ(menus[2]->text(), QStringLiteral("Hilfe"));
 
   QStringList language;
   for (const QAction* item : form.Sprache1->actions()) {
@@ -425,6 +427,9 @@ TEST_F(MainFormTest, MenusHoldTheirItemsInOrder) {
                                    QStringLiteral("Italian"), QStringLiteral("Spanish"),
                                    QStringLiteral("Portuguese"), QStringLiteral("-"),
                                    QStringLiteral("Übersetzen...")}));
+  ASSERT_EQ(form.Ansicht1->actions().size(), 1);
+  EXPECT_EQ(form.Ansicht1->actions()[0]->text(), QStringLiteral("Vorschau..."));
+  EXPECT_EQ(form.Vorschau1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
   ASSERT_EQ(form.Hilfe1->actions().size(), 1);
   EXPECT_EQ(form.Hilfe1->actions()[0]->text(), QStringLiteral("Über..."));
   for (const QAction* item : form.languageItems) EXPECT_EQ(item->actionGroup(), form.languageGroup);

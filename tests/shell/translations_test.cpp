@@ -131,6 +131,8 @@ const QStringList kFirstStartLearns{
     // The main window: menus, dialogs' filter, then the controls.
     QStringLiteral("Über..."),
     QStringLiteral("Hilfe"),
+    QStringLiteral("Vorschau..."),
+    QStringLiteral("Ansicht"),
     QStringLiteral("Übersetzen..."),
     QStringLiteral("Portuguese"),
     QStringLiteral("Spanish"),
@@ -141,6 +143,7 @@ const QStringList kFirstStartLearns{
     QStringLiteral("Deutsch"),
     QStringLiteral("Sprache"),
     QStringLiteral("DXF-Dateien (*.dxf)|*.dxf"),
+    QStringLiteral("Vorschau nach der Konvertierung zeigen"),
     QStringLiteral("Öffne DXF Datei nach der Konvertierung"),
     QStringLiteral("Spline Kurven zusätzlich erhalten lassen, um das Ergebnis vergleichen zu "
                    "können"),

@@ -45,6 +45,7 @@ TEST(WindowPlacement, SaveWritesEveryValueInOrderAndARestoreTakesItBack) {
   fields.maxpercent = QStringLiteral(" 0,5\t");
   fields.splinetests = QStringLiteral("500\r\n");
   fields.keepsplines = true;
+  fields.showpreview = true;
   MemoryValues store;
 
   // When its state is saved.
@@ -67,6 +68,7 @@ TEST(WindowPlacement, SaveWritesEveryValueInOrderAndARestoreTakesItBack) {
       {QStringLiteral("AbwEinhED_Text"), QStringLiteral("1")},
       {QStringLiteral("TestEd_Text"), QStringLiteral("10")},
       {QStringLiteral("SplineTestEd_Text"), QStringLiteral("500")},
+      {QStringLiteral("PreviewCheck_Checked"), QStringLiteral("True")},
   };
   ASSERT_EQ(store.written.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
