@@ -48,21 +48,47 @@ bool Dot(const Box& box, const View& view) {
   return box.Width() * view.scale < 1.0 && box.Height() * view.scale < 1.0;
 }
 
+// A polyline's arcs, one stroke per run of arcs of one colour: arcs join
+// end to start, and points within half a pixel of the last are left out. A
+// polyline smaller than a pixel on screen is a dot of its worst colour.
 void PaintArcs(QPainter& painter, const PreviewScene& scene, const ScenePolyline& polyline,
                const View& view, double width, PaintCounts& counts) {
+  if (polyline.count == 0) return;
+  if (Dot(polyline.box, view)) {
+    Closeness worst = Closeness::kWell;
+    for (size_t i = polyline.first; i < polyline.first + polyline.count; ++i) {
+      worst = std::max(worst, scene.arcs[i].closeness);
+    }
+    painter.setPen(Pen(ClosenessColour(worst), width));
+    const Vec2 p = view.ToPixel(Vec2{(polyline.box.minX + polyline.box.maxX) / 2.0,
+                                     (polyline.box.minY + polyline.box.maxY) / 2.0});
+    painter.drawPoint(QPointF(p.x, p.y));
+    return;
+  }
   std::vector<Vec2> pixels;
-  std::optional<Closeness> current;
+  std::vector<Vec2> piece;
+  const auto stroke = [&](Closeness closeness) {
+    if (pixels.size() < 2) pixels.push_back(pixels.back());
+    painter.setPen(Pen(ClosenessColour(closeness), width));
+    painter.drawPolyline(Polygon(pixels));
+    pixels.clear();
+  };
   for (size_t i = polyline.first; i < polyline.first + polyline.count; ++i) {
     const SceneArc& arc = scene.arcs[i];
-    if (arc.closeness != current) {
-      current = arc.closeness;
-      painter.setPen(Pen(ClosenessColour(arc.closeness), width));
+    const Vec2 start = view.ToPixel(arc.start);
+    const bool joined = !pixels.empty() && scene.arcs[i - 1].closeness == arc.closeness &&
+                        SquaredDistance(pixels.back(), start) < 0.25;
+    if (!pixels.empty() && !joined) stroke(scene.arcs[i - 1].closeness);
+    if (pixels.empty()) pixels.push_back(start);
+    piece.clear();
+    AppendSegmentPixels(view, arc.start, arc.end, arc.bulge, piece);
+    for (size_t k = 0; k < piece.size(); ++k) {
+      if (k + 1 < piece.size() && SquaredDistance(pixels.back(), piece[k]) < 0.25) continue;
+      pixels.push_back(piece[k]);
     }
-    pixels.assign(1, view.ToPixel(arc.start));
-    AppendSegmentPixels(view, arc.start, arc.end, arc.bulge, pixels);
-    painter.drawPolyline(Polygon(pixels));
     ++counts.arcs;
   }
+  stroke(scene.arcs[polyline.first + polyline.count - 1].closeness);
 }
 
 void PaintJoints(QPainter& painter, const PreviewScene& scene, const ScenePolyline& polyline,
