@@ -11,6 +11,7 @@
 #include "batch_arguments.h"
 #include "cli_host.h"
 #include "conversion_run.h"
+#include "file_output.h"
 #include "front_end.h"
 #include "message_catalogue.h"
 #include "run_record.h"
@@ -93,6 +94,11 @@ int main(int argc, char** argv) {
   }
   if (arguments.size() < 2) {
     std::fputs(Usage().c_str(), stderr);
+    return tessarin::kExitUsage;
+  }
+  if (!preview.empty() && (tessarin::SameDestination(preview, arguments[0]) ||
+                           tessarin::SameDestination(preview, arguments[1]))) {
+    std::fputs("tessarin-cli: the --preview picture must not be IN or OUT\n", stderr);
     return tessarin::kExitUsage;
   }
 

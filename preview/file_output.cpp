@@ -59,4 +59,12 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::st
   return true;
 }
 
+bool SameDestination(const std::string& path, const std::string& other) {
+  namespace fs = std::filesystem;
+  std::error_code code, otherCode;
+  if (fs::equivalent(path, other, code) && !code) return true;
+  const fs::path a = fs::weakly_canonical(path, code), b = fs::weakly_canonical(other, otherCode);
+  return !code && !otherCode && a == b;
+}
+
 }  // namespace tessarin

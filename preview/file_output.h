@@ -13,4 +13,9 @@ namespace tessarin {
 // with the system's reason in `error`, when the bytes could not be written.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::string& error);
 
+// Whether `path` and `other` name one file: the same existing file (through
+// links too), or the same place where none exists yet. A picture written
+// there would replace the drawing.
+bool SameDestination(const std::string& path, const std::string& other);
+
 }  // namespace tessarin

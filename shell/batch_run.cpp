@@ -10,6 +10,7 @@
 
 #include "batch_arguments.h"
 #include "conversion_run.h"
+#include "file_output.h"
 #include "main_form.h"
 #include "preview_texts.h"
 
@@ -29,6 +30,11 @@ std::optional<int> RunBatch(TMainForm& form, const QStringList& commandLine) {
   }
   if (rest.size() < 2 || (picture && picture->isEmpty())) {
     std::fputs("tessarin: usage: tessarin IN OUT [...] [--preview FILE.png]\n", stderr);
+    return kExitUsage;
+  }
+  if (picture && (SameDestination(picture->toStdString(), rest[0].toStdString()) ||
+                  SameDestination(picture->toStdString(), rest[1].toStdString()))) {
+    std::fputs("tessarin: the --preview picture must not be IN or OUT\n", stderr);
     return kExitUsage;
   }
   std::vector<std::string> arguments;

@@ -113,6 +113,18 @@ TEST_F(CliTest, PreviewPicture) {
        2,
        "--preview needs a file name",
        false},
+      // A picture over the drawing would destroy it.
+      {"onto the input",
+       {Path("in.dxf"), Path("out.dxf"), "--preview", Path("in.dxf")},
+       2,
+       "must not be IN or OUT",
+       false},
+      {"onto the output by another name",
+       {Path("in.dxf"), Path("out.dxf"), "--preview",
+        (dir_ / ".." / dir_.filename() / "out.dxf").string()},
+       2,
+       "must not be IN or OUT",
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -132,6 +144,7 @@ TEST_F(CliTest, PreviewPicture) {
       EXPECT_EQ(picture.substr(picture.size() - 7), "</svg>\n");
     }
   }
+  EXPECT_EQ(ReadFile(Path("in.dxf")).rfind("0\nSECTION", 0), 0u);
 }
 
 TEST_F(CliTest, KeepSplinesOnlyForTrue) {

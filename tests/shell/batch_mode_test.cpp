@@ -282,6 +282,11 @@ TEST_F(ProgramTest, WritesThePreviewPictureWithoutADisplay) {
        2,
        QStringLiteral("usage: tessarin IN OUT"),
        false},
+      {"onto the input",
+       {input_, output_, QStringLiteral("--preview"), input_},
+       2,
+       QStringLiteral("must not be IN or OUT"),
+       false},
       {"folder missing",
        {input_, output_, QStringLiteral("--preview"), nowhere},
        4,
@@ -301,6 +306,7 @@ TEST_F(ProgramTest, WritesThePreviewPictureWithoutADisplay) {
       EXPECT_EQ(image.width(), 1200);
     }
   }
+  EXPECT_EQ(ReadBytes(input_), testing::SmallDrawing());
 }
 
 TEST_F(ProgramTest, AnswersVersionAndHelpAloneWithoutStarting) {
