@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Bash completion for tessarin-cli: the options, DXF files for IN and OUT,
-# TRUE or FALSE for KEEPSPLINES and OPEN; the four numbers get no proposal.
+# SVG files after --preview, TRUE or FALSE for KEEPSPLINES and OPEN; the four
+# numbers get no proposal.
 
 _tessarin_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
@@ -11,6 +12,7 @@ _tessarin_cli() {
     for ((i = 1; i < COMP_CWORD; i++)); do
         if [[ $optionsEnded == 0 && ${COMP_WORDS[i]} == --* ]]; then
             [[ ${COMP_WORDS[i]} == -- ]] && optionsEnded=1
+            [[ ${COMP_WORDS[i]} == --preview ]] && i=$((i + 1))
             continue
         fi
         position=$((position + 1))
@@ -18,7 +20,12 @@ _tessarin_cli() {
     position=$((position + 1))
 
     if [[ $optionsEnded == 0 && $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--help --version --' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '--help --version --preview --' -- "$cur")
+        return
+    fi
+    if [[ $optionsEnded == 0 && ${COMP_WORDS[COMP_CWORD - 1]} == --preview ]]; then
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -X '!*.[sS][vV][gG]' -- "$cur"; compgen -d -- "$cur")
         return
     fi
     case $position in
