@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <new>
 #include <numbers>
 #include <optional>
@@ -65,8 +66,8 @@ constexpr double kPi = std::numbers::pi;
 // nesting, vertices in the model, block instances expanded, points drawn of
 // one spline.
 constexpr int kMaxNesting = 16;
-constexpr size_t kMaxVertices = 8'000'000;
-constexpr int64_t kMaxInstances = 1'000'000;
+constexpr size_t kMaxVertices = 4'000'000;
+constexpr int64_t kMaxInstances = 500'000;
 constexpr size_t kMaxSplinePoints = 4096;
 constexpr int kPointsPerKnotSpan = 64;
 constexpr int kPointsPerFitSegment = 8;
@@ -199,14 +200,16 @@ class ModelReader {
   explicit ModelReader(ByteSource& source) : reader_(source) { LayerIndex("0"); }
 
   DrawingModel Read() {
+    // Out of memory (or any other failure) the model keeps what it has: the
+    // preview shows what it could read, and the conversion is done already.
     try {
       ReadPairs();
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
       model_.truncated = true;
     }
     try {
       Expand(modelSpace_, Affine{}, BlockContext{}, 0);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
       model_.truncated = true;
     }
     model_.layers.reserve(layers_.size());
@@ -871,6 +874,14 @@ class ModelReader {
     AppendTransformed(std::span(container.vertices).subspan(local.first, local.count), local.closed,
                       transform, model_.vertices);
     shape.count = static_cast<uint32_t>(model_.vertices.size() - shape.first);
+    for (uint32_t i = 0; i < shape.count; ++i) {
+      const Vertex& v = model_.vertices[shape.first + i];
+      if (!Showable(Vec2{v.x, v.y}) || !std::isfinite(v.bulge)) {
+        model_.vertices.resize(shape.first);
+        model_.truncated = true;
+        return true;
+      }
+    }
     for (uint32_t i = 0; i < shape.count; ++i) {
       const Vertex& v = model_.vertices[shape.first + i];
       const bool last = i + 1 == shape.count;

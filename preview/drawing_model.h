@@ -3,6 +3,7 @@
 // read for display into shapes of bulge vertices in world coordinates.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -82,6 +83,16 @@ struct Shape {
 };
 
 inline constexpr uint32_t kNoShape = 0xFFFFFFFFu;
+
+// Shapes and arcs with a coordinate beyond this magnitude (or none at all)
+// are left out as cut: the differences and scales of the view must stay
+// finite. No real drawing comes near it.
+inline constexpr double kMaxCoordinate = 1e150;
+
+// Whether `p` is a point the preview can show.
+inline bool Showable(Vec2 p) {
+  return std::abs(p.x) <= kMaxCoordinate && std::abs(p.y) <= kMaxCoordinate;
+}
 
 // A SPLINE of the input where it appears in model space: its number among
 // the input's SPLINE entities (0 for the first in the file, wherever it

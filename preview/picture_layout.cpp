@@ -58,7 +58,7 @@ PictureLayout LayPicture(const PreviewScene& scene, const PreviewTexts& texts, d
   layout.width = width;
   const Box& bounds = scene.bounds;
   double drawingHeight = maxHeight;
-  if (!bounds.Empty() && bounds.Width() > 0.0) {
+  if (!bounds.Empty() && bounds.Width() > 0.0 && std::isfinite(bounds.Height() / bounds.Width())) {
     const double inner = width - 2.0 * kMargin;
     drawingHeight = std::clamp(bounds.Height() / bounds.Width() * inner + 2.0 * kMargin,
                                4.0 * kMargin, maxHeight);

@@ -15,6 +15,9 @@ namespace {
 
 // Pieces of a full turn for an arc that a transform turns into an ellipse.
 constexpr int kPiecesPerTurn = 64;
+// Arcs the scene holds at most: a block of splines inserted a million times
+// would otherwise fill the memory.
+constexpr size_t kMaxSceneArcs = 2'000'000;
 
 // Appends `arc` as it lies after `transform`.
 void PlaceArc(const RecordedArc& arc, const Affine& transform, Closeness closeness,
@@ -70,6 +73,10 @@ PreviewScene BuildPreviewScene(DrawingModel drawing, const RunRecord& run,
   }
   for (const SplinePlacement& placement : placements) {
     if (placement.spline < 0 || static_cast<size_t>(placement.spline) >= splines.size()) continue;
+    if (scene.arcs.size() + splines[static_cast<size_t>(placement.spline)].count > kMaxSceneArcs) {
+      scene.truncated = true;
+      break;
+    }
     const RecordedSpline& spline = splines[static_cast<size_t>(placement.spline)];
     ScenePolyline polyline;
     polyline.layer = spline.layer;
@@ -78,6 +85,10 @@ PreviewScene BuildPreviewScene(DrawingModel drawing, const RunRecord& run,
     polyline.arcs = static_cast<int64_t>(spline.count);
     for (size_t i = spline.first; i < spline.first + spline.count; ++i) {
       const RecordedArc& arc = run.arcs()[i];
+      if (!Showable(arc.start) || !Showable(arc.end) || !std::isfinite(arc.bulge)) {
+        scene.truncated = true;
+        continue;
+      }
       polyline.deviation = std::max(polyline.deviation, arc.deviation);
       polyline.percent = std::max(polyline.percent, arc.percent);
       PlaceArc(arc, placement.transform,

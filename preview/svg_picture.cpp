@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <numbers>
 #include <optional>
 
@@ -303,7 +304,13 @@ bool WritePreviewSvg(const std::string& path, const PreviewScene& scene,
 bool WritePreviewPicture(const std::string& path, const std::string& input, const RunRecord& run,
                          const FitSettings& limits, const MessageLookup& message,
                          std::string& error) {
-  return WritePreviewSvg(path, BuildPreviewScene(input, run, limits), message, error);
+  // The conversion is done: a picture that fails says why, and no more.
+  try {
+    return WritePreviewSvg(path, BuildPreviewScene(input, run, limits), message, error);
+  } catch (const std::exception& failure) {
+    error = failure.what();
+    return false;
+  }
 }
 
 }  // namespace tessarin

@@ -238,7 +238,7 @@ bool WritePreviewPng(const QString& path, const PreviewScene& scene, const Previ
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (!PreviewImage(scene, texts).save(&buffer, "PNG")) {
-    error = QStringLiteral("PNG");
+    error = QStringLiteral("PNG encoding failed");
     return false;
   }
   std::string reason;

@@ -2,6 +2,8 @@
 // The last run's preview in the desktop program.
 #include "run_preview.h"
 
+#include <new>
+
 #include "preview_form.h"
 #include "preview_painter.h"
 #include "preview_scene.h"
@@ -33,7 +35,12 @@ void RunPreview::RunEnded(const RunReport& report, const std::string& input,
 
 std::shared_ptr<const PreviewScene> RunPreview::Scene() {
   if (!scene_ && last_) {
-    scene_ = std::make_shared<const PreviewScene>(BuildPreviewScene(input_, *last_, limits_));
+    // Where memory runs out the preview stays empty; the program goes on.
+    try {
+      scene_ = std::make_shared<const PreviewScene>(BuildPreviewScene(input_, *last_, limits_));
+    } catch (const std::bad_alloc&) {
+      scene_.reset();
+    }
   }
   return scene_;
 }

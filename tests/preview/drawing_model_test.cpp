@@ -51,7 +51,8 @@ TEST(DrawingModel, EachKindLiesWhereItsGroupsPutIt) {
        "0 LWPOLYLINE\n90 2\n10 0\n20 0\n42 1\n10 2\n20 0\n210 0\n220 0\n230 -1\n",
        {-2, -1, 0, 0}},
       {"closed lwpolyline, bulge on the closing side",
-       "0 LWPOLYLINE\n90 2\n70 1\n10 0\n20 0\n10 2\n20 0\n42 1\n", {0, 0, 2, 1}},
+       "0 LWPOLYLINE\n90 2\n70 1\n10 0\n20 0\n10 2\n20 0\n42 1\n",
+       {0, 0, 2, 1}},
       {"polyline with vertices",
        "0 POLYLINE\n66 1\n70 0\n0 VERTEX\n10 0\n20 0\n42 1\n0 VERTEX\n10 2\n20 0\n0 SEQEND\n",
        {0, -1, 2, 0}},
@@ -65,18 +66,22 @@ TEST(DrawingModel, EachKindLiesWhereItsGroupsPutIt) {
        {0, 0, 1, 1}},
       {"ellipse", "0 ELLIPSE\n10 0\n20 0\n11 2\n21 0\n40 0.5\n", {-2, -1, 2, 1}, 1e-3},
       {"turned ellipse", "0 ELLIPSE\n10 0\n20 0\n11 0\n21 3\n40 0.5\n", {-1.5, -3, 1.5, 3}, 1e-3},
-      {"half ellipse", "0 ELLIPSE\n10 0\n20 0\n11 2\n21 0\n40 0.5\n41 0\n42 3.141592653589793\n",
-       {-2, 0, 2, 1}, 1e-3},
+      {"half ellipse",
+       "0 ELLIPSE\n10 0\n20 0\n11 2\n21 0\n40 0.5\n41 0\n42 3.141592653589793\n",
+       {-2, 0, 2, 1},
+       1e-3},
       // The minor axis is N x major: with N = -z the half from 0 to pi
       // lies below.
       {"mirrored half ellipse",
        "0 ELLIPSE\n10 0\n20 0\n11 2\n21 0\n40 0.5\n41 0\n42 3.141592653589793\n230 -1\n",
-       {-2, -1, 2, 0}, 1e-3},
+       {-2, -1, 2, 0},
+       1e-3},
       {"point", "0 POINT\n10 3\n20 4\n", {3, 4, 3, 4}},
       // y = 2 t (1 - t) * 2 peaks at 1 for t = 0.5.
       {"quadratic spline",
        "0 SPLINE\n71 2\n40 0\n40 0\n40 0\n40 1\n40 1\n40 1\n10 0\n20 0\n10 1\n20 2\n10 2\n20 0\n",
-       {0, 0, 2, 1}, 1e-6},
+       {0, 0, 2, 1},
+       1e-6},
   };
   for (const KindRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -88,8 +93,8 @@ TEST(DrawingModel, EachKindLiesWhereItsGroupsPutIt) {
 }
 
 TEST(DrawingModel, FitPointSplinePassesThroughItsFitPoints) {
-  const DrawingModel model = ReadModel(
-      Drawing("0 SPLINE\n71 3\n74 4\n11 0\n21 0\n11 1\n21 1\n11 2\n21 0\n11 3\n21 2\n"));
+  const DrawingModel model =
+      ReadModel(Drawing("0 SPLINE\n71 3\n74 4\n11 0\n21 0\n11 1\n21 1\n11 2\n21 0\n11 3\n21 2\n"));
   ASSERT_EQ(model.shapes.size(), 1u);
   const Shape& shape = model.shapes[0];
   EXPECT_EQ(shape.kind, ShapeKind::kSpline);
@@ -119,7 +124,8 @@ TEST(DrawingModel, InsertsPlaceTheirBlocks) {
       {"mirrored by extrusion", "0 INSERT\n2 B\n10 10\n20 10\n230 -1\n", {-11, 10, -10, 10}},
       {"nested", "0 INSERT\n2 C\n10 100\n20 0\n", {100, 5, 101, 5}},
   };
-  const std::string blocks = std::string(kBlockB) + "0 BLOCK\n2 C\n10 0\n20 0\n0 INSERT\n2 B\n10 0\n20 5\n0 ENDBLK\n";
+  const std::string blocks =
+      std::string(kBlockB) + "0 BLOCK\n2 C\n10 0\n20 0\n0 INSERT\n2 B\n10 0\n20 5\n0 ENDBLK\n";
   for (const KindRow& row : rows) {
     SCOPED_TRACE(row.name);
     const DrawingModel model = ReadModel(Drawing(row.entities, blocks));
@@ -134,10 +140,12 @@ TEST(DrawingModel, InsertsPlaceTheirBlocks) {
 }
 
 TEST(DrawingModel, ColoursComeFromTheEntityItsLayerOrItsInsert) {
-  const char* tables = "0 TABLE\n2 LAYER\n0 LAYER\n2 Rot\n62 1\n0 LAYER\n2 Aus\n62 -5\n"
-                       "0 LAYER\n2 Eigen\n62 1\n420 1193046\n0 ENDTAB\n";
+  const char* tables =
+      "0 TABLE\n2 LAYER\n0 LAYER\n2 Rot\n62 1\n0 LAYER\n2 Aus\n62 -5\n"
+      "0 LAYER\n2 Eigen\n62 1\n420 1193046\n0 ENDTAB\n";
   const char* blocks =
-      "0 BLOCK\n2 K\n0 LINE\n8 0\n0 LINE\n8 0\n62 0\n0 LINE\n8 Aus\n62 0\n0 LINE\n8 Aus\n0 ENDBLK\n";
+      "0 BLOCK\n2 K\n0 LINE\n8 0\n0 LINE\n8 0\n62 0\n0 LINE\n8 Aus\n62 0\n0 LINE\n8 Aus\n0 "
+      "ENDBLK\n";
   const char* entities =
       "0 LINE\n8 Rot\n0 LINE\n8 Rot\n62 3\n0 LINE\n8 Rot\n420 1193046\n0 LINE\n8 Aus\n"
       "0 LINE\n8 Eigen\n0 LINE\n8 Unbekannt\n0 LINE\n8 Rot\n62 0\n"
@@ -172,8 +180,9 @@ TEST(DrawingModel, ColoursComeFromTheEntityItsLayerOrItsInsert) {
 }
 
 TEST(DrawingModel, CountsModelSpaceAndSkipsWhatItDoesNotDraw) {
-  const char* blocks = "0 BLOCK\n2 T\n0 TEXT\n1 a\n0 SPLINE\n8 S\n71 1\n10 0\n20 0\n10 1\n20 0\n"
-                       "0 ENDBLK\n";
+  const char* blocks =
+      "0 BLOCK\n2 T\n0 TEXT\n1 a\n0 SPLINE\n8 S\n71 1\n10 0\n20 0\n10 1\n20 0\n"
+      "0 ENDBLK\n";
   const char* entities =
       "0 TEXT\n1 x\n0 MTEXT\n1 y\n0 MTEXT\n1 z\n0 LINE\n67 1\n11 9\n"
       "0 SPLINE\n67 1\n71 1\n10 0\n20 0\n10 1\n20 0\n"
@@ -182,8 +191,9 @@ TEST(DrawingModel, CountsModelSpaceAndSkipsWhatItDoesNotDraw) {
       "0 SPLINE\n71 1\n10 0\n20 0\n10 1\n20 0\n"
       "0 INSERT\n2 T\n10 5\n";
   const DrawingModel model = ReadModel(Drawing(entities, blocks));
-  EXPECT_EQ(model.entities, (std::map<std::string, int64_t>{
-                                {"INSERT", 2}, {"MTEXT", 2}, {"POLYLINE", 1}, {"SPLINE", 1}, {"TEXT", 1}}));
+  EXPECT_EQ(model.entities,
+            (std::map<std::string, int64_t>{
+                {"INSERT", 2}, {"MTEXT", 2}, {"POLYLINE", 1}, {"SPLINE", 1}, {"TEXT", 1}}));
   // Each skipped entity once as the file holds it, the block's text too.
   EXPECT_EQ(model.skipped,
             (std::map<std::string, int64_t>{{"MTEXT", 2}, {"POLYLINE", 1}, {"TEXT", 2}}));
@@ -216,14 +226,14 @@ TEST(DrawingModel, DrawingsThatWouldNeverEndAreCutShort) {
                "0 BLOCK\n2 B\n0 LINE\n11 1\n0 INSERT\n2 A\n0 INSERT\n2 A\n20 1\n0 ENDBLK\n")},
       {"an array of a billion", Drawing("0 INSERT\n2 A\n70 32767\n71 32767\n44 1\n45 1\n",
                                         "0 BLOCK\n2 A\n0 LINE\n11 1\n0 ENDBLK\n")},
-      {"an array of an empty block", Drawing("0 INSERT\n2 A\n70 32767\n71 32767\n",
-                                             "0 BLOCK\n2 A\n0 ENDBLK\n")},
+      {"an array of an empty block",
+       Drawing("0 INSERT\n2 A\n70 32767\n71 32767\n", "0 BLOCK\n2 A\n0 ENDBLK\n")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const DrawingModel model = ReadModel(row.dxf);
     EXPECT_TRUE(model.truncated);
-    EXPECT_LE(model.vertices.size(), 8'000'000u);
+    EXPECT_LE(model.vertices.size(), 4'000'000u);
   }
 }
 
@@ -235,6 +245,7 @@ TEST(DrawingModel, AnythingThatIsNoDrawingGivesWhatCanBeRead) {
     const char* name;
     std::string bytes;
     size_t shapes;
+    bool cut = false;
   };
   const Row rows[] = {
       {"nothing", "", 0},
@@ -243,11 +254,15 @@ TEST(DrawingModel, AnythingThatIsNoDrawingGivesWhatCanBeRead) {
       {"cut inside an entity", testing::Pairs("0 SECTION\n2 ENTITIES\n0 LINE\n10 1\n20 1\n11"), 1},
       {"a spline with nothing", Drawing("0 SPLINE\n71 99999\n0 SPLINE\n71 3\n10 1\n"), 0},
       {"vertices without a polyline", Drawing("0 VERTEX\n10 1\n0 SEQEND\n"), 0},
+      // The view could not tell such a drawing's parts apart.
+      {"coordinates beyond any drawing",
+       Drawing("0 LINE\n10 -1e308\n11 1e308\n0 CIRCLE\n40 1e300\n0 LINE\n11 1\n"), 1, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const DrawingModel model = ReadModel(row.bytes);
     EXPECT_EQ(model.shapes.size(), row.shapes);
+    EXPECT_EQ(model.truncated, row.cut);
     EXPECT_FALSE(model.layers.empty());
   }
   const DrawingModel missing = ReadDrawingModelFile("/nonexistent/drawing.dxf");
