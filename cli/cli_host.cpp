@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <utility>
 
 #include "message_catalogue.h"
 #include "utf.h"
@@ -32,8 +33,12 @@ extern "C" void OnInterrupt(int) {
 
 }  // namespace
 
-CliHost::CliHost(std::FILE* err, bool terminal, bool openresult)
-    : err_(err), terminal_(terminal), openresult_(openresult) {}
+CliHost::CliHost(std::FILE* err, bool terminal, bool openresult, std::string label, bool quiet)
+    : err_(err),
+      terminal_(terminal),
+      openresult_(openresult),
+      label_(std::move(label)),
+      quiet_(quiet) {}
 
 void CliHost::ClearBar() {
   if (!barShown_) return;
@@ -43,13 +48,16 @@ void CliHost::ClearBar() {
 
 void CliHost::Say(int message, const std::string& argument) {
   ClearBar();
-  std::string text = Utf16ToUtf8(MessageText(message));
+  std::string text = label_.empty() ? std::string() : label_ + ": ";
+  text += Utf16ToUtf8(MessageText(message));
   if (!argument.empty()) text += " " + argument;
   std::fprintf(err_, "%s\n", text.c_str());
   std::fflush(err_);
 }
 
-void CliHost::ShowStatus(int message, const std::string& argument) { Say(message, argument); }
+void CliHost::ShowStatus(int message, const std::string& argument) {
+  if (!quiet_) Say(message, argument);
+}
 
 void CliHost::ShowMessageBox(int message, const std::string& argument) { Say(message, argument); }
 

@@ -14,7 +14,10 @@ namespace tessarin {
 class CliHost final : public FrontEnd {
  public:
   // `err` receives messages; a progress bar is drawn only when `terminal`.
-  CliHost(std::FILE* err, bool terminal, bool openresult);
+  // Each message starts with `label` and ": " unless it is empty; `quiet`
+  // leaves out all but the messages of failures.
+  CliHost(std::FILE* err, bool terminal, bool openresult, std::string label = {},
+          bool quiet = false);
 
   void ShowStatus(int message, const std::string& argument) override;
   void ShowProgress(int position) override;
@@ -35,6 +38,8 @@ class CliHost final : public FrontEnd {
   std::FILE* err_;
   bool terminal_;
   bool openresult_;
+  std::string label_;
+  bool quiet_;
   bool barShown_ = false;
   std::string minpercent_ = "0";
   std::string mindeviation_ = "0";

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
-// tessarin-cli: converts the splines of one DXF file into arc polylines,
-// with the same arguments as the desktop program's batch mode.
+// tessarin-cli: converts the splines of DXF files into arc polylines, with
+// the same arguments as the desktop program's batch mode, or with options
+// for several files at once.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <exception>
 #include <string>
-#include <string_view>
+#include <thread>
 #include <vector>
 
-#include "batch_arguments.h"
 #include "cli_host.h"
-#include "conversion_run.h"
+#include "command_line.h"
+#include "dxf_number.h"
 #include "file_output.h"
-#include "front_end.h"
+#include "file_runner.h"
 #include "message_catalogue.h"
 #include "run_record.h"
 #include "svg_picture.h"
@@ -29,113 +30,108 @@
 
 namespace {
 
-// The usage text, with the defaults as the fields show them.
-std::string Usage() {
-  const tessarin::SettingTexts defaults;
-  const auto line = [](const char* name, const char* meaning, const std::string& value) {
-    char text[128];
-    std::snprintf(text, sizeof text, "  %-12s %-48s (default %s)\n", name, meaning, value.c_str());
-    return std::string(text);
-  };
-  return "Usage: tessarin-cli IN OUT [MAXPERCENT [MAXUNITS [ARCTESTS [SPLINETESTS [KEEPSPLINES "
-         "[OPEN]]]]]]\n"
-         "\n"
-         "Converts every SPLINE of the ASCII DXF file IN into an LWPOLYLINE of circular\n"
-         "arcs and writes the drawing to OUT; every other line is copied unchanged.\n"
-         "\n" +
-         line("MAXPERCENT", "largest deviation in percent of the arc's size", defaults.maxpercent) +
-         line("MAXUNITS", "largest deviation in drawing units", defaults.maxunits) +
-         line("ARCTESTS", "test points on each arc", defaults.arctests) +
-         line("SPLINETESTS", "test points on the spline per arc", defaults.splinetests) +
-         line("KEEPSPLINES", "TRUE keeps the splines beside their polylines", "off") +
-         line("OPEN", "TRUE opens OUT with the desktop's program", "off") +
-         "Numbers take \",\" or \".\" as decimal separator. Arguments after the eighth are\n"
-         "ignored.\n"
-         "\n"
-         "Options: --help, --version, --preview FILE.svg (writes a picture of the drawing\n"
-         "with its splines and the arcs coloured by their deviation); \"--\" ends the\n"
-         "options.\n"
-         "\n"
-         "Exit status: 0 converted, 2 bad usage, 3 input cannot be opened,\n"
-         "4 output cannot be created (or is the input), 5 read or write error,\n"
-         "6 cancelled (Ctrl-C).\n";
+// What is printed on stdout for one file without --json: for a single file
+// the minima and a summary line, for several one line each.
+void PrintResult(const tessarin::FileResult& result, bool several) {
+  if (result.report.outcome != tessarin::RunOutcome::kCompleted || result.status != 0) return;
+  const tessarin::RunReport& report = result.report;
+  const std::string percent = tessarin::FloatToDXF(report.minima.minpercent);
+  const std::string units = tessarin::FloatToDXF(report.minima.mindeviation);
+  if (several) {
+    std::printf("%s: minpercent=%s mindeviation=%s, %lld splines, %lld arcs, %.2f s\n",
+                result.job.output.c_str(), percent.c_str(), units.c_str(),
+                static_cast<long long>(report.splines), static_cast<long long>(report.arcs),
+                result.seconds);
+  } else {
+    std::printf("minpercent=%s\nmindeviation=%s\n", percent.c_str(), units.c_str());
+    std::printf("%lld splines, %lld arcs, %.2f s\n", static_cast<long long>(report.splines),
+                static_cast<long long>(report.arcs), result.seconds);
+  }
+  std::fflush(stdout);
+}
+
+int Run(const std::vector<std::string>& arguments) {
+  tessarin::CommandLine command;
+  if (const std::string error = tessarin::ParseCommandLine(arguments, command); !error.empty()) {
+    std::fprintf(stderr, "tessarin-cli: %s\n\n%s", error.c_str(), tessarin::Usage().c_str());
+    return tessarin::kExitUsage;
+  }
+  if (command.help) {
+    std::fputs(tessarin::Usage().c_str(), stdout);
+    return 0;
+  }
+  if (command.version) {
+    std::printf("tessarin-cli %s\n", tessarin::kVersion);
+    return 0;
+  }
+  std::vector<tessarin::Job> jobs;
+  if (!command.manyInputs && command.positional.size() < 2) {
+    std::fputs(tessarin::Usage().c_str(), stderr);
+    return tessarin::kExitUsage;
+  }
+  if (const std::string error = tessarin::PlanJobs(command, jobs); !error.empty()) {
+    std::fprintf(stderr, "tessarin-cli: %s\n", error.c_str());
+    return tessarin::kExitUsage;
+  }
+
+  // The preview pictures one conversion, never the drawing itself.
+  if (!command.preview.empty() &&
+      (jobs.size() != 1 || tessarin::SameDestination(command.preview, jobs[0].input) ||
+       tessarin::SameDestination(command.preview, jobs[0].output))) {
+    std::fputs("tessarin-cli: --preview takes one IN and OUT, and must not be either\n", stderr);
+    return tessarin::kExitUsage;
+  }
+  tessarin::RunRecord record;
+
+  tessarin::RunnerSettings runner;
+  runner.settings = command.Settings();
+  runner.engine = command.engine;
+  if (!command.preview.empty()) runner.engine.observer = &record;
+  runner.openresult = command.openresult;
+  runner.workers = command.jobs > 0
+                       ? command.jobs
+                       : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // Files side by side take a core each; a single run may use a second one.
+  if (runner.workers > 1 && jobs.size() > 1) runner.engine.parallel = false;
+  runner.quiet = command.quiet;
+  runner.label = jobs.size() > 1;
+  runner.terminal = isatty(fileno(stderr)) != 0;
+
+  static tessarin::CancelToken interrupt;  // Ctrl-C may come until the process ends
+  tessarin::CancelOnInterrupt(interrupt);
+  const bool several = jobs.size() > 1;
+  int converted = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const int status =
+      tessarin::RunFiles(jobs, runner, interrupt, [&](const tessarin::FileResult& result) {
+        if (result.status == 0) ++converted;
+        if (command.json) {
+          std::printf("%s\n", tessarin::JsonResult(result).c_str());
+          std::fflush(stdout);
+        } else if (!command.quiet) {
+          PrintResult(result, several);
+        }
+      });
+  if (several && !command.json && !command.quiet) {
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    std::printf("%d of %zu files converted, %.2f s\n", converted, jobs.size(), seconds.count());
+  }
+  std::string error;
+  const auto german = [](int number) { return tessarin::MessageText(number); };
+  if (status == 0 && !command.preview.empty() &&
+      !tessarin::WritePreviewPicture(command.preview, jobs[0].input, record, runner.settings,
+                                     german, error)) {
+    std::fprintf(stderr, "tessarin-cli: %s %s: %s\n",
+                 tessarin::Utf16ToUtf8(german(tessarin::kMsgPreviewNotWritten)).c_str(),
+                 command.preview.c_str(), error.c_str());
+    return tessarin::ExitStatus(tessarin::RunOutcome::kOutputNotCreated);
+  }
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> arguments;
-  bool optionsEnded = false;
-  std::string preview;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (!optionsEnded && argument.size() > 1 && argument.substr(0, 2) == "--") {
-      if (argument == "--") {
-        optionsEnded = true;
-      } else if (argument == "--help") {
-        std::fputs(Usage().c_str(), stdout);
-        return 0;
-      } else if (argument == "--preview") {
-        if (i + 1 == argc) {
-          std::fprintf(stderr, "tessarin-cli: --preview needs a file name\n\n%s", Usage().c_str());
-          return tessarin::kExitUsage;
-        }
-        preview = argv[++i];
-      } else if (argument == "--version") {
-        std::printf("tessarin-cli %s\n", tessarin::kVersion);
-        return 0;
-      } else {
-        std::fprintf(stderr, "tessarin-cli: unknown option %s\n\n%s", argv[i], Usage().c_str());
-        return tessarin::kExitUsage;
-      }
-      continue;
-    }
-    arguments.emplace_back(argument);
-  }
-  if (arguments.size() < 2) {
-    std::fputs(Usage().c_str(), stderr);
-    return tessarin::kExitUsage;
-  }
-  if (!preview.empty() && (tessarin::SameDestination(preview, arguments[0]) ||
-                           tessarin::SameDestination(preview, arguments[1]))) {
-    std::fputs("tessarin-cli: the --preview picture must not be IN or OUT\n", stderr);
-    return tessarin::kExitUsage;
-  }
-
-  tessarin::SettingTexts texts;
-  bool openresult = false;
-  tessarin::ApplyBatchArguments(arguments, texts, openresult);
-
-  const tessarin::ConversionSettings settings = tessarin::ParseSettings(texts);
-  tessarin::CliHost host(stderr, isatty(fileno(stderr)) != 0, openresult);
-  static tessarin::CancelToken cancel;  // Ctrl-C may come until the process ends
-  tessarin::CancelOnInterrupt(cancel);
-  tessarin::RunRecord record;
-  tessarin::EngineOptions options;
-  if (!preview.empty()) options.observer = &record;
-  try {
-    const auto start = std::chrono::steady_clock::now();
-    const tessarin::RunReport report =
-        tessarin::RunConversion(arguments[0], arguments[1], settings, host, cancel, options);
-    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    if (report.outcome == tessarin::RunOutcome::kCompleted) {
-      std::printf("minpercent=%s\nmindeviation=%s\n", host.minpercent().c_str(),
-                  host.mindeviation().c_str());
-      std::printf("%lld splines, %lld arcs, %.2f s\n", static_cast<long long>(report.splines),
-                  static_cast<long long>(report.arcs), seconds.count());
-      std::string error;
-      const auto german = [](int number) { return tessarin::MessageText(number); };
-      if (!preview.empty() &&
-          !tessarin::WritePreviewPicture(preview, arguments[0], record, settings, german, error)) {
-        std::fprintf(stderr, "tessarin-cli: %s %s: %s\n",
-                     tessarin::Utf16ToUtf8(german(tessarin::kMsgPreviewNotWritten)).c_str(),
-                     preview.c_str(), error.c_str());
-        return tessarin::ExitStatus(tessarin::RunOutcome::kOutputNotCreated);
-      }
-    }
-    return tessarin::ExitStatus(report.outcome);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "tessarin-cli: %s\n", error.what());
-    return 1;
-  }
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return Run(arguments);
 }

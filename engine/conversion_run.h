@@ -42,6 +42,7 @@ struct RunReport {
   RunOutcome outcome = RunOutcome::kCompleted;
   int64_t splines = 0;  // spline entities converted
   int64_t arcs = 0;     // arcs written
+  int64_t kept = 0;     // splines left in the output unconverted
   RunMinima minima;     // 0 and unset where no interval was measured
 };
 

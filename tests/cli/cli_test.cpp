@@ -7,13 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "failure_table.h"
@@ -111,19 +114,24 @@ TEST_F(CliTest, PreviewPicture) {
       {"without a file name",
        {Path("in.dxf"), Path("out.dxf"), "--preview"},
        2,
-       "--preview needs a file name",
+       "option --preview needs FILE.svg",
        false},
       // A picture over the drawing would destroy it.
+      {"with inputs named by --suffix",
+       {"--suffix", "-arcs", Path("in.dxf"), Path("out.dxf"), "--preview", svg},
+       2,
+       "--preview takes one IN and OUT",
+       false},
       {"onto the input",
        {Path("in.dxf"), Path("out.dxf"), "--preview", Path("in.dxf")},
        2,
-       "must not be IN or OUT",
+       "--preview takes one IN and OUT, and must not be either",
        false},
       {"onto the output by another name",
        {Path("in.dxf"), Path("out.dxf"), "--preview",
         (dir_ / ".." / dir_.filename() / "out.dxf").string()},
        2,
-       "must not be IN or OUT",
+       "--preview takes one IN and OUT, and must not be either",
        false},
   };
   for (const Row& row : rows) {
@@ -231,9 +239,10 @@ struct Interrupted {
 };
 
 // Starts the tool, waits for the start of the conversion on stderr, sends
-// SIGINT and collects the rest. A child still running after a minute is
-// killed.
-Interrupted RunAndInterrupt(const std::vector<std::string>& arguments) {
+// SIGINT and collects the rest; stdout goes to `out`. A child still running
+// after a minute is killed.
+Interrupted RunAndInterrupt(const std::vector<std::string>& arguments,
+                            const std::string& out = "/dev/null") {
   Interrupted result;
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return result;
@@ -242,9 +251,8 @@ Interrupted RunAndInterrupt(const std::vector<std::string>& arguments) {
     ::dup2(pipeEnds[1], 2);
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
-    const int devnull = ::open("/dev/null", O_RDWR);
-    ::dup2(devnull, 0);
-    ::dup2(devnull, 1);
+    ::dup2(::open("/dev/null", O_RDONLY), 0);
+    ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
     std::vector<char*> argv{const_cast<char*>(kCli.c_str())};
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
@@ -306,6 +314,129 @@ TEST_F(CliTest, CtrlCEndsWithTheCancelledStatusAndWholePairs) {
     // spline itself where it is kept), and nothing of its polyline.
     EXPECT_EQ(ReadFile(Path("out.dxf")), CrLf(keep ? beforeSpline + spline : beforeSpline));
   }
+}
+
+// Ctrl-C during the first of several files: it ends cancelled, the files
+// not begun are reported cancelled and get no output, the status is 6.
+TEST_F(CliTest, CtrlCStopsSeveralFiles) {
+  std::string beforeSpline, spline;
+  std::ofstream(dir_ / "slow.dxf", std::ios::binary) << SlowDrawing(beforeSpline, spline);
+  fs::copy_file(dir_ / "in.dxf", dir_ / "later.dxf");
+  fs::create_directories(dir_ / "out");
+  const Interrupted result = RunAndInterrupt(
+      {"-j", "1", "--json", "--output-dir", Path("out"), "--units", "0", "--spline-tests", "10000",
+       Path("slow.dxf"), Path("in.dxf"), Path("later.dxf")},
+      Path("results.jsonl"));
+  ASSERT_TRUE(result.sawStart) << result.err;
+  EXPECT_EQ(result.status, 6) << result.err;
+  const std::string json = ReadFile(Path("results.jsonl"));
+  EXPECT_NE(json.find("slow.dxf\",\"outcome\":\"cancelled\",\"status\":6"), std::string::npos)
+      << json;
+  EXPECT_NE(json.find("in.dxf\",\"outcome\":\"cancelled\",\"status\":6"), std::string::npos);
+  EXPECT_NE(json.find("later.dxf\",\"outcome\":\"cancelled\",\"status\":6"), std::string::npos);
+  EXPECT_EQ(ReadFile(Path("out/slow.dxf")), CrLf(beforeSpline));
+  EXPECT_FALSE(fs::exists(Path("out/in.dxf")));
+  EXPECT_FALSE(fs::exists(Path("out/later.dxf")));
+}
+
+// The drawings of tests/data, converted one by one and then together with
+// one and with three at a time: every output has the same bytes, and the
+// summaries name the same counts.
+TEST_F(CliTest, SeveralFilesGiveTheBytesOfRunsAlone) {
+  std::vector<std::string> inputs;
+  for (const auto& entry : fs::directory_iterator(TESSARIN_TEST_DATA)) {
+    if (entry.path().extension() == ".dxf") inputs.push_back(entry.path().string());
+  }
+  std::sort(inputs.begin(), inputs.end());
+  ASSERT_GE(inputs.size(), 10u);
+  fs::create_directories(dir_ / "alone");
+  std::string summaries;
+  for (const std::string& input : inputs) {
+    const std::string name = fs::path(input).filename().string();
+    const auto alone = RunProcess(kCli, {input, Path("alone/") + name, "0,5", "0.05"});
+    ASSERT_EQ(alone.status, 0) << name << alone.err;
+    summaries += alone.out.substr(alone.out.find("\n", alone.out.find("mindeviation")) + 1);
+  }
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    const std::string out = Path("j") + jobs;
+    fs::create_directories(out);
+    std::vector<std::string> arguments{"-j",      jobs,   "--json",       "--percent=0.5",
+                                       "--units", "0,05", "--output-dir", out};
+    arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+    const auto together = RunProcess(kCli, arguments);
+    ASSERT_EQ(together.status, 0) << together.err;
+    // One object per line, in the order of the inputs, with the counts of
+    // the runs alone.
+    std::string counts;
+    size_t line = 0;
+    for (const std::string& input : inputs) {
+      const size_t end = together.out.find('\n', line);
+      ASSERT_NE(end, std::string::npos);
+      const std::string object = together.out.substr(line, end - line);
+      line = end + 1;
+      EXPECT_EQ(object.find("{\"input\":\"" + input + "\""), 0u) << object;
+      EXPECT_NE(object.find("\"outcome\":\"completed\",\"status\":0"), std::string::npos);
+      const auto number = [&](const char* key) {
+        const size_t at = object.find(std::string("\"") + key + "\":") + std::strlen(key) + 3;
+        return object.substr(at, object.find(',', at) - at);
+      };
+      counts += number("splines") + " splines, " + number("arcs") + " arcs";
+      const std::string name = fs::path(input).filename().string();
+      EXPECT_EQ(ReadFile(out + "/" + name), ReadFile(Path("alone/") + name)) << name;
+    }
+    EXPECT_EQ(line, together.out.size());
+    std::string expected;
+    for (size_t at = 0; at < summaries.size(); at = summaries.find('\n', at) + 1) {
+      expected += summaries.substr(at, summaries.find(" arcs", at) + 5 - at);
+    }
+    EXPECT_EQ(counts, expected);
+  }
+}
+
+// A file that cannot be read and one that cannot be written among good
+// ones: the others are converted, each failure is told with its file, and
+// the exit status is the worst of the files'. --quiet leaves the failures.
+TEST_F(CliTest, SeveralFilesEndWithTheWorstStatus) {
+  fs::copy_file(dir_ / "in.dxf", dir_ / "second.dxf");
+  fs::create_directories(dir_ / "out" / "blocked.dxf");  // a folder where the output goes
+  std::ofstream(dir_ / "blocked.dxf") << "0\nEOF\n";
+  const std::vector<std::string> inputs{Path("in.dxf"), Path("missing.dxf"), Path("blocked.dxf"),
+                                        Path("second.dxf")};
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "--quiet" : "messages");
+    std::vector<std::string> arguments{"-j2", "--output-dir", Path("out")};
+    if (quiet) arguments.push_back("--quiet");
+    arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+    const auto result = RunProcess(kCli, arguments);
+    EXPECT_EQ(result.status, 4) << result.err;
+    EXPECT_NE(result.err.find(Path("missing.dxf") +
+                              ": Folgende DXF Datei konnte nicht geöffnet "
+                              "werden: " +
+                              Path("missing.dxf")),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("Folgende DXF Datei konnte nicht angelegt werden: " +
+                              Path("out/blocked.dxf")),
+              std::string::npos);
+    EXPECT_EQ(result.err.find("Beginne Konvertierung") == std::string::npos, quiet);
+    EXPECT_EQ(result.out.empty(), quiet) << result.out;
+    if (!quiet) {
+      EXPECT_NE(result.out.find("2 of 4 files converted"), std::string::npos);
+    }
+    EXPECT_EQ(ReadFile(Path("out/in.dxf")), ReadFile(Path("out/second.dxf")));
+    EXPECT_NE(ReadFile(Path("out/in.dxf")).find("LWPOLYLINE"), std::string::npos);
+    fs::remove(Path("out/in.dxf"));
+    fs::remove(Path("out/second.dxf"));
+  }
+  // A clash of names is bad usage, found before any file is written.
+  fs::create_directories(dir_ / "sub");
+  fs::copy_file(dir_ / "in.dxf", dir_ / "sub" / "in.dxf");
+  const auto clash =
+      RunProcess(kCli, {"--output-dir", Path("out"), Path("in.dxf"), Path("sub/in.dxf")});
+  EXPECT_EQ(clash.status, 2);
+  EXPECT_NE(clash.err.find("would both be written to"), std::string::npos) << clash.err;
+  EXPECT_FALSE(fs::exists(Path("out/in.dxf")));
 }
 
 }  // namespace
