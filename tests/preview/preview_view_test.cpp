@@ -63,8 +63,8 @@ TEST(PreviewView, ArcsGetAsManyPiecesAsTheirSizeOnScreenNeeds) {
     double bulge;
     int most;  // pieces
   };
-  const Row rows[] = {{0.1, 1.0, 1}, {2.0, 1.0, 4}, {50.0, 0.4, 12}, {1000.0, 1.0, 120},
-                      {1e6, 1.0, 512}};
+  const Row rows[] = {
+      {0.1, 1.0, 1}, {2.0, 1.0, 4}, {50.0, 0.4, 12}, {1000.0, 1.0, 120}, {1e6, 1.0, 512}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.radius);
     // A view of scale 1 with y running up as pixels: the arc in pixels.
