@@ -158,7 +158,7 @@ struct InsertRef {
   double rotation = 0.0;                         // code 50, degrees
   int columns = 1, rows = 1;                     // codes 70, 71
   double columnSpacing = 0.0, rowSpacing = 0.0;  // codes 44, 45
-  double nx = 0.0, ny = 0.0, nz = 1.0;           // codes 210, 220, 230
+  std::array<double, 3> normal{0.0, 0.0, 1.0};   // extrusion, codes 210, 220, 230
   ColourRef colour;
   int32_t layer = 0;
 };
@@ -604,15 +604,6 @@ class ModelReader {
         case 2:
           insert.block = UpperAscii(group.value);
           break;
-        case 10:
-          insert.point.x = Number(group);
-          break;
-        case 20:
-          insert.point.y = Number(group);
-          break;
-        case 30:
-          insert.z = Number(group);
-          break;
         case 41:
           insert.scaleX = Number(group, 1.0);
           break;
@@ -634,19 +625,14 @@ class ModelReader {
         case 45:
           insert.rowSpacing = Number(group);
           break;
-        case 210:
-          insert.nx = Number(group);
-          break;
-        case 220:
-          insert.ny = Number(group);
-          break;
-        case 230:
-          insert.nz = Number(group, 1.0);
-          break;
         default:
           break;
       }
     }
+    const auto point = Triple(Groups(), 10, {0.0, 0.0, 0.0});
+    insert.point = Vec2{point[0], point[1]};
+    insert.z = point[2];
+    insert.normal = Triple(Groups(), 210, {0.0, 0.0, 1.0});
     container.inserts.push_back(std::move(insert));
   }
 
@@ -810,7 +796,8 @@ class ModelReader {
       }
       const BlockContext inner{Resolve(insert.colour, insert.layer, context),
                                ResolveLayer(insert.layer, context), true};
-      const Affine ocs = ObjectCoordinates(insert.nx, insert.ny, insert.nz, insert.z);
+      const Affine ocs =
+          ObjectCoordinates(insert.normal[0], insert.normal[1], insert.normal[2], insert.z);
       const double angle = insert.rotation * kPi / 180.0;
       const double cosine = std::cos(angle), sine = std::sin(angle);
       for (int row = 0; row < insert.rows; ++row) {
