@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The six setting fields of the main window as values; their defaults are
-// the engine's (SettingTexts{}), which the reset button brings back.
+// The setting fields of the main window as values; the defaults of the four
+// numbers are the engine's (SettingTexts{}), which the reset button brings back.
 #pragma once
 
 #include <QString>

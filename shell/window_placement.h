@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main window's stored state as values: its placement, show state and
-// six setting fields read from and written to the named values of the store.
+// setting fields read from and written to the named values of the store.
 #pragma once
 
 #include <QPoint>
