@@ -24,7 +24,7 @@ bool WithinSweep(const BulgeArc& arc, double angle) {
 }  // namespace
 
 std::optional<BulgeArc> ArcOfBulge(Vec2 a, Vec2 b, double bulge) {
-  if (bulge == 0.0 || !std::isfinite(bulge)) return std::nullopt;
+  if (!(std::abs(bulge) >= kStraightBulge) || !std::isfinite(bulge)) return std::nullopt;
   const Vec2 chord = b - a;
   const double length = chord.Length();
   if (!(length > 0.0) || !std::isfinite(length)) return std::nullopt;

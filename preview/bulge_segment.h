@@ -21,8 +21,13 @@ struct BulgeArc {
   double sweep = 0.0;
 };
 
-// Nothing for a straight segment: bulge 0 or not finite, or coincident or
-// not finite ends.
+// Below this bulge a segment is taken as straight: it strays less than
+// 1e-9 of its length from the chord, and its centre would lie so far away
+// that the arithmetic about it loses every digit.
+inline constexpr double kStraightBulge = 1e-9;
+
+// Nothing for a straight segment: |bulge| below kStraightBulge or not
+// finite, or coincident or not finite ends.
 std::optional<BulgeArc> ArcOfBulge(Vec2 a, Vec2 b, double bulge);
 
 // The exact box of the segment from `a` to `b` with `bulge`.

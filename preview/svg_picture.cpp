@@ -54,7 +54,9 @@ class SvgWriter {
 
  private:
   static std::string Number(double value) {
-    char buffer[32];
+    // Room for any double in fixed notation: a nearly straight arc's radius
+    // can be as large as doubles go.
+    char buffer[400];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     std::string text(buffer, result.ptr);

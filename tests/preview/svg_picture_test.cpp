@@ -12,6 +12,7 @@
 #include <iterator>
 #include <thread>
 
+#include "dxf_text.h"
 #include "file_output.h"
 #include "message_catalogue.h"
 #include "preview_scene.h"
@@ -59,6 +60,22 @@ TEST(SvgPicture, TitlesAndLegendSayWhatIsShownInValidText) {
   EXPECT_EQ(Count(svg, "<rect x="), 4u);
   // Nothing unescaped from the layer's name.
   EXPECT_EQ(svg.find("<T"), std::string::npos);
+}
+
+// Every number of the picture is one an SVG reader takes, whatever the
+// drawing holds: a bulge so small that its centre would lie 1e299 away, a
+// drawing as large as the preview shows.
+TEST(SvgPicture, EveryNumberIsANumber) {
+  PreviewScene scene;
+  scene.drawing = testing::ReadModel(
+      testing::Drawing("0 LWPOLYLINE\n90 2\n10 0\n20 0\n42 1e-300\n10 1\n20 0\n"
+                       "0 LWPOLYLINE\n90 2\n10 -1e150\n20 0\n42 0.5\n10 1e150\n20 1e150\n"));
+  scene.bounds = scene.drawing.bounds;
+  ASSERT_EQ(scene.drawing.shapes.size(), 2u);
+  const std::string svg = PreviewSvg(scene, German);
+  for (const char* word : {"inf", "nan", "e+"}) {
+    EXPECT_EQ(svg.find(word), std::string::npos) << word;
+  }
 }
 
 class FileOutput : public ::testing::Test {
