@@ -11,16 +11,21 @@ PACKAGES  := cmake make g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev librs
              python3 python3-ezdxf python3-scipy clang-format
 # And those the Debian package and its test need.
 PACKAGE_TOOLS := dpkg-dev lintian desktop-file-utils appstream man-db bash-completion
+# And those the Windows build and its tests under Wine need.
+WINDOWS_TOOLS := g++-mingw-w64-x86-64-posix wine wine64
 
 SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps deps-package install-missing configure build run test test-sanitize fuzz package test-package clean format format-check
+.PHONY: deps deps-package deps-windows windows test-windows install-missing configure build run test test-sanitize fuzz package test-package clean format format-check
 
 deps:
 	@$(MAKE) --no-print-directory install-missing WANTED="$(PACKAGES)"
 
 deps-package: deps
 	@$(MAKE) --no-print-directory install-missing WANTED="$(PACKAGE_TOOLS)"
+
+deps-windows: deps
+	@$(MAKE) --no-print-directory install-missing WANTED="$(WINDOWS_TOOLS)"
 
 install-missing:
 	@missing=""; \
@@ -86,6 +91,20 @@ package: deps-package
 test-package: package
 	packaging/test-package.sh $(PACKAGE_BUILD)
 
+# tessarin-cli.exe for 64-bit Windows, cross-built with mingw-w64 and linked
+# statically, in build-windows/tessarin-cli-VERSION-windows-x86_64.zip with
+# the README and the licence. `make test-windows` runs it under Wine against
+# the Linux build's conversions.
+WINDOWS_BUILD ?= build-windows
+windows: deps-windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=packaging/windows/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DTESSARIN_GUI=OFF -DTESSARIN_TESTS=OFF -DTESSARIN_BENCH=OFF
+	cmake --build $(WINDOWS_BUILD) --target tessarin-cli -j $(JOBS)
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
+
+test-windows: windows build
+	packaging/windows/test-windows.sh $(WINDOWS_BUILD) $(BUILD)
+
 # Every C++ file of ours in the repository's .clang-format style: `make format`
 # applies it, `make format-check` (run by .ci/run) lists what differs.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
@@ -96,4 +115,4 @@ format-check: deps
 	@clang-format --dry-run --Werror $(FORMAT_FILES) && echo "format: every file as .clang-format says"
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)

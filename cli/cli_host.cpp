@@ -2,6 +2,7 @@
 // Terminal output and the platform calls of the command-line tool.
 #include "cli_host.h"
 
+#include <atomic>
 #include <csignal>
 #include <ctime>
 #include <utility>
@@ -27,9 +28,21 @@ namespace {
 constexpr int kBarWidth = 40;
 CancelToken* interruptTarget = nullptr;
 
+#ifdef _WIN32
+// Ctrl-C and Ctrl-Break: the first sets the cancel request, a second one
+// goes on to the default handler, which ends the process.
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  static std::atomic<bool> seen{false};
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (seen.exchange(true) || interruptTarget == nullptr) return FALSE;
+  interruptTarget->Request();
+  return TRUE;
+}
+#else
 extern "C" void OnInterrupt(int) {
   if (interruptTarget != nullptr) interruptTarget->Request();
 }
+#endif
 
 }  // namespace
 
@@ -110,7 +123,7 @@ std::string CliHost::TimeOfDay() {
 void CancelOnInterrupt(CancelToken& cancel) {
   interruptTarget = &cancel;
 #ifdef _WIN32
-  std::signal(SIGINT, OnInterrupt);
+  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 #else
   struct sigaction action {};
   action.sa_handler = OnInterrupt;

@@ -22,6 +22,9 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
+
+#include "utf.h"
 #define isatty _isatty
 #define fileno _fileno
 #else
@@ -131,7 +134,32 @@ int Run(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
+#ifdef _WIN32
+// Names with wildcards (*.dxf) are expanded by the C run-time's start-up,
+// since Windows' shells hand them over as typed.
+extern "C" {
+int _dowildcard = -1;
+}
+
+// The wide-character entry point: the arguments arrive as UTF-16 whatever
+// the code page, and go on as UTF-8 like everywhere else. The console shows
+// the UTF-8 messages while the program runs.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    arguments.push_back(tessarin::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
+  }
+  const UINT codePage = GetConsoleOutputCP();
+  SetConsoleOutputCP(CP_UTF8);
+  const int status = Run(arguments);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  SetConsoleOutputCP(codePage);
+  return status;
+}
+#else
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return Run(arguments);
 }
+#endif

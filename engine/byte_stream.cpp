@@ -7,6 +7,13 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <array>
+#include <optional>
+#endif
+
 namespace tessarin {
 
 namespace {
@@ -84,9 +91,34 @@ bool FileSink::Close() {
   return ok;
 }
 
+#ifdef _WIN32
+namespace {
+
+// Volume serial number and file index: one file under every name, link and
+// spelling (case, short names, "." and ".." steps).
+std::optional<std::array<DWORD, 3>> FileIdentity(const std::string& name) {
+  const HANDLE file =
+      CreateFileW(PathOf(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  return std::array<DWORD, 3>{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+}  // namespace
+
+bool SameFile(const std::string& first, const std::string& second) {
+  const auto a = FileIdentity(first);
+  return a && a == FileIdentity(second);
+}
+#else
 bool SameFile(const std::string& first, const std::string& second) {
   std::error_code ec;
   return std::filesystem::equivalent(PathOf(first), PathOf(second), ec) && !ec;
 }
+#endif
 
 }  // namespace tessarin

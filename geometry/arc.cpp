@@ -13,6 +13,18 @@ namespace {
 constexpr double kCollinear = 1e-8;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
+// tan(asin(ratio) / 2). mingw-w64's double asin and tan differ from glibc's
+// by an ulp in about one bulge of a hundred; taken in extended precision and
+// rounded once, they differ in about one of five hundred.
+double BulgeOfChordRatio(double ratio) {
+#if defined(_WIN32) && defined(__x86_64__)
+  const double angle = static_cast<double>(asinl(ratio));
+  return static_cast<double>(tanl(angle / 2.0));
+#else
+  return std::tan(std::asin(ratio) / 2.0);
+#endif
+}
+
 }  // namespace
 
 Arc ArcFromThreePoints(double x1, double y1, double x2, double y2, double x3, double y3) {
@@ -42,7 +54,7 @@ Arc ArcFromThreePoints(double x1, double y1, double x2, double y2, double x3, do
   // The bulge of the minor arc between the two points, at most 1: the chord
   // subtends 2 asin(chord / 2r), a quarter of which gives the tangent.
   const double ratio = Distance(arc.end(), arc.start()) / (2.0 * r);
-  const double magnitude = ratio > 1.0 ? 0.0 : std::tan(std::asin(ratio) / 2.0);
+  const double magnitude = ratio > 1.0 ? 0.0 : BulgeOfChordRatio(ratio);
   if (sweep < std::numbers::pi) {
     arc.arcwinkel1 = a1;
     arc.arcwinkel2 = a3;

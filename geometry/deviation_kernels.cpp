@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__GNUC__) && defined(__x86_64__)
+// The choice at start-up needs the ELF loader's ifunc; elsewhere (Windows)
+// the default variant runs.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
 #define TESSARIN_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define TESSARIN_VECTOR_CLONES

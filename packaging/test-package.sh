@@ -12,18 +12,7 @@ start=$SECONDS
 passed=0
 failed=0
 
-check() {  # check DESCRIPTION COMMAND...
-    local description=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        printf 'ok    %s\n' "$description"
-    else
-        failed=$((failed + 1))
-        printf 'FAIL  %s\n' "$description"
-        return 1
-    fi
-}
+source packaging/test-lib.sh
 
 # Every file and folder a package can touch, apart from the package system's
 # own books and the caches and logs that change with any installation.
@@ -35,6 +24,14 @@ snapshot() {
 }
 
 installed() { dpkg-query -W -f='${db:Status-Abbrev}' tessarin 2>/dev/null | grep -q '^.i'; }
+
+# The other packages and their versions: where they change while the test
+# runs (another installation on the same machine), the file system cannot
+# be compared as a whole.
+other_packages() {
+    dpkg-query -W -f='${Package}:${Architecture} ${Version} ${db:Status-Abbrev}\n' |
+        grep -v '^tessarin:' | LC_ALL=C sort
+}
 
 if [[ $(id -u) != 0 ]]; then
     echo "test-package: run as root (it installs and removes the package)" >&2
@@ -61,6 +58,7 @@ cleanup() {
 trap cleanup EXIT
 
 echo "== $deb"
+other_packages >"$work/packages-before"
 snapshot >"$work/before"
 install_start=$SECONDS
 DEBIAN_FRONTEND=noninteractive apt-get install -o DPkg::Lock::Timeout=600 -y -q --no-install-recommends "$deb" >"$work/apt.log" 2>&1
@@ -110,20 +108,20 @@ as_user cli.log /usr/bin/tessarin-cli bracket.dxf bracket-cli.dxf
 check "tessarin-cli converts the example" test $? = 0 || cat "$work/cli.log"
 as_user desktop.log /usr/bin/tessarin bracket.dxf bracket-desktop.dxf
 check "tessarin converts the example in batch mode" test $? = 0 || cat "$work/desktop.log"
+# A script converting a folder two at a time and reading the results.
+mkdir -p "$user/folder" "$user/arcs"
+for name in a b c; do cp examples/bracket.dxf "$user/folder/$name.dxf"; done
+chown -R 65534:65534 "$user"
+as_user folder.log bash -c '/usr/bin/tessarin-cli -j 2 --json --quiet --output-dir arcs folder/*.dxf |
+    python3 -c "
+import json, sys
+results = [json.loads(line) for line in sys.stdin]
+assert [r[\"output\"] for r in results] == [\"arcs/a.dxf\", \"arcs/b.dxf\", \"arcs/c.dxf\"], results
+assert all(r[\"outcome\"] == \"completed\" and r[\"splines\"] == 3 for r in results), results
+print(len(results), \"results\")"'
+check "a script converts a folder with -j 2 and reads --json" test $? = 0 || cat "$work/folder.log"
 # The fit-point spline of the example starts from a clock-seeded estimate,
 # so its arcs vary from run to run; everything around the polylines may not.
-without_polylines() {  # the drawing's group pairs without its LWPOLYLINE entities
-    python3 -c '
-import sys
-lines = open(sys.argv[1], "rb").read().split(b"\r\n")
-keep, inside = [], False
-for code, value in zip(lines[0::2], lines[1::2]):
-    if code.strip() == b"0":
-        inside = value.strip() == b"LWPOLYLINE"
-    if not inside:
-        keep += [code, value]
-sys.stdout.buffer.write(b"\r\n".join(keep))' "$1"
-}
 export -f without_polylines
 "$build/tessarin-cli" examples/bracket.dxf "$work/bracket-build.dxf" >/dev/null 2>&1
 check "both copy the example's other bytes as the build tree's program does" \
@@ -191,12 +189,21 @@ DEBIAN_FRONTEND=noninteractive apt-get purge -o DPkg::Lock::Timeout=600 -y -q te
 check "apt-get purge removes the package" test $? = 0 || cat "$work/apt.log"
 check "dpkg knows it no more" bash -c "! dpkg-query -W tessarin >/dev/null 2>&1"
 snapshot >"$work/after"
+other_packages >"$work/packages-after"
 # A path that came or went meanwhile and belongs to another package was
 # installed or removed by someone else at the same time.
 unowned() { while read -r path; do dpkg -S "$path" >/dev/null 2>&1 || echo "$1$path"; done; }
+ours() { cat; }
+if ! cmp -s "$work/packages-before" "$work/packages-after"; then
+    # Caches and configuration files of another installation come and go
+    # too: only the package's own paths and its name are looked at then.
+    echo "note  other packages changed meanwhile; only the package's paths are compared:"
+    LC_ALL=C comm -3 "$work/packages-before" "$work/packages-after" | sed 's/^\s*/        /' | head -5
+    ours() { awk 'NR == FNR { own[$0] = 1; next } ($0 in own) || tolower($0) ~ /tessarin/' "$work/files" -; }
+fi
 {
-    LC_ALL=C comm -13 "$work/before" "$work/after" | unowned "left: "
-    LC_ALL=C comm -23 "$work/before" "$work/after" | unowned "gone: "
+    LC_ALL=C comm -13 "$work/before" "$work/after" | ours | unowned "left: "
+    LC_ALL=C comm -23 "$work/before" "$work/after" | ours | unowned "gone: "
 } >"$work/changes"
 check "nothing of it is left, and nothing else is gone" test ! -s "$work/changes"
 sed 's/^/  /' "$work/changes"

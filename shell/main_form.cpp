@@ -26,6 +26,7 @@
 #include "conversion_run.h"
 #include "data_folder.h"
 #include "dialogs.h"
+#include "file_dialog_settings.h"
 #include "interface_translation.h"
 #include "message_catalogue.h"
 #include "options_file.h"
@@ -152,6 +153,11 @@ void TMainForm::FormShow() {
       store_.TranslateText(QCoreApplication::applicationName().toStdU16String())));
 
   const qsizetype count = arguments_.size() - 1;
+  // One existing file: opened with the program from the file manager. It is
+  // converted once the window is up; any other single argument is ignored.
+  if (count == 1 && QFileInfo(arguments_[1]).isFile()) {
+    QTimer::singleShot(0, this, [this] { KonvertFile(arguments_[1]); });
+  }
   if (count < 2) return;
   const std::optional<int> status = RunBatch(*this, arguments_);
   // An error that escaped the run leaves the program open for the user.
@@ -192,11 +198,25 @@ void TMainForm::KonvertBtnClick() {
   if (input.isEmpty()) return;
   const QString output = dialogs_.GetSaveFileName(this, *SaveDialog1);
   if (output.isEmpty()) return;
-  const std::optional<RunReport> report =
-      GuardedRun(input, output, ParseSettings(TextsOf(Fields())));
+  PreviewIfWanted(GuardedRun(input, output, ParseSettings(TextsOf(Fields()))));
+  CloseIfPending();
+}
+
+void TMainForm::PreviewIfWanted(const std::optional<RunReport>& report) {
   if (report && report->outcome == RunOutcome::kCompleted && PreviewCheck->isChecked()) {
     Vorschau1Click();
   }
+}
+
+void TMainForm::KonvertFile(const QString& input) {
+  if (running_) return;
+  const QFileInfo file(input);
+  OpenDialog1->setFileName(input);
+  SaveDialog1->setFileName(
+      file.dir().filePath(file.completeBaseName() + QStringLiteral("-arcs.dxf")));
+  const QString output = dialogs_.GetSaveFileName(this, *SaveDialog1);
+  if (output.isEmpty()) return;
+  PreviewIfWanted(GuardedRun(input, output, ParseSettings(TextsOf(Fields()))));
   CloseIfPending();
 }
 

@@ -97,6 +97,10 @@ class TMainForm : public QMainWindow {
 
   // Handlers of the buttons and menu items.
   void KonvertBtnClick();
+  // Converts `input`, asking only for the output (NAME-arcs.dxf beside it
+  // proposed): a file the desktop hands over when the user opens it with
+  // the program.
+  void KonvertFile(const QString& input);
   void CancelBtnClick();
   void ResetBtnClick();
   void bersetzen1Click();
@@ -178,6 +182,8 @@ class TMainForm : public QMainWindow {
   void LanguageItemClick(int code);
   void TickLanguageItem(int code);
   void CloseIfPending();
+  // After an interactive run: the preview opens when the switch asks for it.
+  void PreviewIfWanted(const std::optional<RunReport>& report);
   ScreenFacts Screen() const;
 
   QStringList arguments_;

@@ -250,6 +250,43 @@ TEST_F(MainFormTest, CompletedRunShowsTheTimeTheMinimaAndIdleButtons) {
   EXPECT_EQ(form.SaveDialog1->fileName(), output);
 }
 
+// The desktop's "open with": one file on the command line is converted once
+// the window is up, the save dialog proposing NAME-arcs.dxf beside it; a
+// cancelled dialog converts nothing, and an argument that names no file is
+// ignored as before.
+TEST_F(MainFormTest, AFileHandedOverIsConvertedAfterAskingForTheOutput) {
+  const QString input = FilePath(QStringLiteral("Teil ö.dxf"));
+  const QString output = FilePath(QStringLiteral("chosen.dxf"));
+  ASSERT_TRUE(WriteBytes(input, testing::SmallDrawing()));
+  struct Row {
+    const char* name;
+    QString argument;
+    std::deque<QString> answers;
+    size_t dialogs;
+    bool converted;
+  };
+  const Row rows[] = {
+      {"a file, output chosen", input, {output}, 1, true},
+      {"a file, dialog cancelled", input, {}, 1, false},
+      {"no such file", FilePath(QStringLiteral("missing.dxf")), {output}, 0, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QFile::remove(output);
+    dialogs_.proposed.clear();
+    dialogs_.saveAnswers = row.answers;
+    ProgramWindows windows = Start({row.argument});
+    windows.mainForm->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs_.proposed.size(), row.dialogs);
+    if (row.dialogs > 0) {
+      EXPECT_EQ(dialogs_.proposed[0], FilePath(QStringLiteral("Teil ö-arcs.dxf")));
+    }
+    EXPECT_EQ(ReadBytes(output).contains("LWPOLYLINE"), row.converted);
+    EXPECT_TRUE(windows.mainForm->isVisible());
+  }
+}
+
 TEST_F(MainFormTest, OpenCheckOpensTheOutputWhenTheRunCompletes) {
   TMainForm& form = Show();
   const QString input = FilePath(QStringLiteral("in.dxf"));

@@ -116,6 +116,17 @@ TEST_F(PreviewWindowTest, OpensAfterARunWhenAskedAndFromTheMenu) {
     EXPECT_NE(preview.frameGeometry().topLeft(), form.frameGeometry().topLeft());
   }
   {
+    SCOPED_TRACE("a drawing opened with the program");
+    windows_ = Start({kBracket});
+    TMainForm& form = *windows_.mainForm;
+    form.show();
+    form.PreviewCheck->setChecked(true);
+    dialogs_.saveAnswers.push_back(FilePath(QStringLiteral("opened.dxf")));
+    QCoreApplication::processEvents();
+    ASSERT_NE(form.preview().form(), nullptr);
+    EXPECT_TRUE(form.preview().form()->isVisible());
+  }
+  {
     SCOPED_TRACE("before any run");
     windows_ = Start();
     windows_.mainForm->show();

@@ -65,12 +65,14 @@ class FakeDialogs final : public Dialogs {
   std::deque<QString> openAnswers;
   std::deque<QString> saveAnswers;
   std::vector<QUrl> opened;
-  // The filters and default extensions the dialogs were shown with.
+  // The names, filters and default extensions the dialogs were shown with.
+  std::vector<QString> proposed;
   std::vector<QString> filters;
   std::vector<QString> extensions;
 
  private:
   QString Answer(std::deque<QString>& answers, FileDialogSettings& settings) {
+    proposed.push_back(settings.fileName());
     filters.push_back(settings.filter());
     extensions.push_back(settings.defaultExt());
     if (answers.empty()) return {};
