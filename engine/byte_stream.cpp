@@ -16,8 +16,6 @@
 
 namespace tessarin {
 
-namespace {
-
 std::filesystem::path PathOf(const std::string& name) {
   return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
@@ -30,8 +28,6 @@ std::FILE* OpenFile(const std::string& name, const char* mode) {
   return std::fopen(name.c_str(), mode);
 #endif
 }
-
-}  // namespace
 
 size_t MemorySource::Read(char* buffer, size_t size) {
   const size_t n = std::min(size, bytes_.size() - offset_);

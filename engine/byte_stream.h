@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,11 @@ class FileSink final : public ByteSink {
  private:
   std::FILE* file_ = nullptr;
 };
+
+// A file name (UTF-8) as a path, and the file opened by it with fopen's
+// `mode`; on Windows through the wide-character names.
+std::filesystem::path PathOf(const std::string& name);
+std::FILE* OpenFile(const std::string& name, const char* mode);
 
 // True when both names lead to the same existing file (through links too).
 bool SameFile(const std::string& first, const std::string& second);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Files written whole.
+// Files written whole, by UTF-8 names on every platform.
 #include "file_output.h"
 
 #include <cerrno>
@@ -8,9 +8,21 @@
 #include <filesystem>
 #include <random>
 
+#include "byte_stream.h"
+
 namespace tessarin {
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// The temporary file is new: where stdio can say so ("x", C11), an existing
+// file of that name makes the opening fail instead of being written into.
+#ifdef _WIN32
+constexpr const char* kNewFile = "wb";  // Windows' own C library knows no "x"
+#else
+constexpr const char* kNewFile = "wbx";
+#endif
 
 // Writes and closes; the reason in `error` when either fails.
 bool WriteAll(std::FILE* file, std::string_view bytes, std::string& error) {
@@ -25,15 +37,14 @@ bool WriteAll(std::FILE* file, std::string_view bytes, std::string& error) {
 }  // namespace
 
 bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::string& error) {
-  namespace fs = std::filesystem;
   std::error_code code;
-  const fs::file_status status = fs::status(path, code);
+  const fs::file_status status = fs::status(PathOf(path), code);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
     if (fs::is_directory(status)) {
       error = std::strerror(EISDIR);
       return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = OpenFile(path, "wb");
     if (file == nullptr) {
       error = std::strerror(errno);
       return false;
@@ -41,29 +52,29 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::st
     return WriteAll(file, bytes, error);
   }
   const std::string temporary = path + ".tmp" + std::to_string(std::random_device{}() % 1000000);
-  std::FILE* file = std::fopen(temporary.c_str(), "wbx");
+  std::FILE* file = OpenFile(temporary, kNewFile);
   if (file == nullptr) {
     error = std::strerror(errno);
     return false;
   }
   if (!WriteAll(file, bytes, error)) {
-    fs::remove(temporary, code);
+    fs::remove(PathOf(temporary), code);
     return false;
   }
-  fs::rename(temporary, path, code);
+  fs::rename(PathOf(temporary), PathOf(path), code);
   if (code) {
     error = code.message();
-    fs::remove(temporary, code);
+    fs::remove(PathOf(temporary), code);
     return false;
   }
   return true;
 }
 
 bool SameDestination(const std::string& path, const std::string& other) {
-  namespace fs = std::filesystem;
+  if (SameFile(path, other)) return true;
   std::error_code code, otherCode;
-  if (fs::equivalent(path, other, code) && !code) return true;
-  const fs::path a = fs::weakly_canonical(path, code), b = fs::weakly_canonical(other, otherCode);
+  const fs::path a = fs::weakly_canonical(PathOf(path), code);
+  const fs::path b = fs::weakly_canonical(PathOf(other), otherCode);
   return !code && !otherCode && a == b;
 }
 
