@@ -81,6 +81,7 @@ PreviewScene BuildPreviewScene(DrawingModel drawing, const RunRecord& run,
     ScenePolyline polyline;
     polyline.layer = spline.layer;
     polyline.spline = placement.spline;
+    polyline.shape = placement.shape;
     polyline.first = scene.arcs.size();
     polyline.arcs = static_cast<int64_t>(spline.count);
     for (size_t i = spline.first; i < spline.first + spline.count; ++i) {

@@ -40,9 +40,10 @@ struct SceneArc {
 
 // A converted spline's polyline where it lies in the drawing.
 struct ScenePolyline {
-  std::string layer;   // its spline's
-  int64_t spline = 0;  // its spline's number among the input's
-  size_t first = 0;    // its arcs: PreviewScene::arcs[first, first + count)
+  std::string layer;          // its spline's
+  int64_t spline = 0;         // its spline's number among the input's
+  uint32_t shape = kNoShape;  // its spline's curve among the drawing's shapes
+  size_t first = 0;           // its arcs: PreviewScene::arcs[first, first + count)
   size_t count = 0;
   int64_t arcs = 0;        // as the run accepted them
   double deviation = 0.0;  // the largest, in drawing units

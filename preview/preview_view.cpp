@@ -14,19 +14,12 @@ namespace {
 constexpr int kMaxArcPieces = 512;
 
 // Adds `p` unless it lies within half a pixel of the last point added.
-void AddThinned(Vec2 p, std::vector<Vec2>& pixels, size_t first) {
-  if (pixels.size() > first && SquaredDistance(pixels.back(), p) < 0.25) return;
+void AddThinned(Vec2 p, std::vector<Vec2>& pixels) {
+  if (!pixels.empty() && SquaredDistance(pixels.back(), p) < 0.25) return;
   pixels.push_back(p);
 }
 
 }  // namespace
-
-Box View::Visible(double width, double height) const {
-  Box box;
-  box.Add(ToDrawing(Vec2{0.0, 0.0}));
-  box.Add(ToDrawing(Vec2{width, height}));
-  return box;
-}
 
 View FitView(const Box& bounds, double left, double top, double width, double height,
              double margin) {
@@ -99,7 +92,7 @@ void ShapePixels(const DrawingModel& model, const Shape& shape, const View& view
     const Vertex& to = v[(i + 1) % shape.count];
     segment.clear();
     AppendSegmentPixels(view, Vec2{from.x, from.y}, Vec2{to.x, to.y}, from.bulge, segment);
-    for (const Vec2 p : segment) AddThinned(p, pixels, 0);
+    for (const Vec2 p : segment) AddThinned(p, pixels);
   }
   // The last point always stands, so that a shape ends where it ends.
   const Vertex& last = v[shape.closed ? 0 : shape.count - 1];

@@ -18,8 +18,6 @@ struct View {
 
   Vec2 ToPixel(Vec2 p) const { return Vec2{(p.x - origin.x) * scale, (origin.y - p.y) * scale}; }
   Vec2 ToDrawing(Vec2 q) const { return Vec2{origin.x + q.x / scale, origin.y - q.y / scale}; }
-  // The drawing's part within `width` by `height` pixels.
-  Box Visible(double width, double height) const;
 };
 
 // `bounds` in the middle of the area at `left`, `top` of `width` by

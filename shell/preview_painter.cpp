@@ -168,11 +168,19 @@ PaintCounts PaintScene(QPainter& painter, const PreviewScene& scene, const View&
 
 void PaintHighlight(QPainter& painter, const PreviewScene& scene, size_t index, const View& view) {
   if (index >= scene.polylines.size()) return;
+  const ScenePolyline& polyline = scene.polylines[index];
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   PaintCounts counts;
-  PaintArcs(painter, scene, scene.polylines[index], view, 2.0 * kArcWidth, counts);
-  PaintJoints(painter, scene, scene.polylines[index], view);
+  PaintArcs(painter, scene, polyline, view, 2.0 * kArcWidth, counts);
+  // Its spline over the wide arcs, as wide as the arcs are at rest.
+  if (polyline.shape < scene.drawing.shapes.size()) {
+    std::vector<Vec2> pixels;
+    ShapePixels(scene.drawing, scene.drawing.shapes[polyline.shape], view, pixels);
+    painter.setPen(Pen(kSplineColour, kSplineWidth * 2.0));
+    painter.drawPolyline(Polygon(pixels));
+  }
+  PaintJoints(painter, scene, polyline, view);
   painter.restore();
 }
 

@@ -32,7 +32,8 @@ struct PaintCounts {
 PaintCounts PaintScene(QPainter& painter, const PreviewScene& scene, const View& view,
                        const QRectF& area, bool drawingColours = false);
 
-// The arcs of polyline `index`, wider, for the one under the mouse.
+// The arcs of polyline `index` wider, and its spline over them, for the one
+// under the mouse.
 void PaintHighlight(QPainter& painter, const PreviewScene& scene, size_t index, const View& view);
 
 void PaintLegend(QPainter& painter, const std::vector<LegendRow>& rows);

@@ -66,6 +66,12 @@ TEST(PreviewScene, EachPolylineLiesOnItsSplineOncePerInsert) {
     EXPECT_EQ(polyline.spline, 0);  // the block's comes first in the file
     ASSERT_GT(polyline.count, 0u);
     EXPECT_EQ(polyline.arcs, static_cast<int64_t>(polyline.count));
+    // Its spline's curve is the one drawn where it lies.
+    ASSERT_LT(polyline.shape, scene.drawing.shapes.size());
+    const Shape& curve = scene.drawing.shapes[polyline.shape];
+    EXPECT_EQ(curve.kind, ShapeKind::kSpline);
+    EXPECT_NEAR(curve.box.minX, polyline.box.minX, 1e-3);
+    EXPECT_NEAR(curve.box.maxX, polyline.box.maxX, 1e-3);
     for (size_t a = polyline.first; a < polyline.first + polyline.count; ++a) {
       const SceneArc& arc = scene.arcs[a];
       EXPECT_EQ(std::copysign(1.0, arc.bulge), inserts[i].bulgeSign);
