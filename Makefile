@@ -8,15 +8,18 @@ RESULT    ?= $(BUILD)/examples/bracket-arcs.dxf
 
 # Debian packages the build and the tests need.
 PACKAGES  := cmake make g++ pkgconf libgtest-dev libgmock-dev qt6-base-dev librsvg2-bin \
-             python3 python3-ezdxf python3-scipy clang-format
+             python3 python3-ezdxf python3-scipy clang-format qt6-translations-l10n \
+             xvfb openbox xdotool x11-utils
 # And those the Debian package and its test need.
 PACKAGE_TOOLS := dpkg-dev lintian desktop-file-utils appstream man-db bash-completion
 # And those the Windows build and its tests under Wine need.
 WINDOWS_TOOLS := g++-mingw-w64-x86-64-posix wine wine64
+# And what `make screenshots` takes its pictures with.
+SCREENSHOT_TOOLS := imagemagick
 
 SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps deps-package deps-windows windows test-windows install-missing configure build run test test-sanitize fuzz package test-package clean format format-check
+.PHONY: deps deps-package deps-windows windows test-windows install-missing configure build run test test-sanitize fuzz package test-package clean format format-check screenshots
 
 deps:
 	@$(MAKE) --no-print-directory install-missing WANTED="$(PACKAGES)"
@@ -90,6 +93,12 @@ package: deps-package
 # Needs root; refuses to run where tessarin is installed already.
 test-package: package
 	packaging/test-package.sh $(PACKAGE_BUILD)
+
+# The main window in each language under Xvfb and openbox, after converting
+# the example: docs/main-window-LANG.png, which the README and the guide show.
+screenshots: build
+	@$(MAKE) --no-print-directory install-missing WANTED="$(SCREENSHOT_TOOLS)"
+	docs/screenshots.sh $(BUILD) docs
 
 # tessarin-cli.exe for 64-bit Windows, cross-built with mingw-w64 and linked
 # statically, in build-windows/tessarin-cli-VERSION-windows-x86_64.zip with

@@ -44,6 +44,21 @@ constexpr OptionRow kOptions[] = {
      [](CommandLine& c, std::string_view) { return c.texts.keepsplines = true, std::string(); }},
     {"open", 0, nullptr, "open each output with the desktop's program (OPEN)",
      [](CommandLine& c, std::string_view) { return c.openresult = true, std::string(); }},
+    {"clean", 0, nullptr, "clean polylines: one vertex per junction, no zero-length segment",
+     [](CommandLine& c, std::string_view) { return c.settings.clean = true, std::string(); }},
+    {"fit-points", 0, "M", "fit-point splines: interpolate (the CAD curve, default) or search",
+     [](CommandLine& c, std::string_view v) {
+       if (v != "interpolate" && v != "search") return std::string("needs interpolate or search");
+       c.engine.fitPoints = v == "search" ? FitPointMethod::kSearch : FitPointMethod::kInterpolate;
+       return std::string();
+     }},
+    {"seed", 0, "N", "seed of the fit-point search, to repeat a run",
+     [](CommandLine& c, std::string_view v) {
+       uint64_t seed = 0;
+       const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), seed);
+       if (error != std::errc() || end != v.data() + v.size()) return std::string("needs a number");
+       return c.engine.seed = seed, std::string();
+     }},
     {"preview", 0, "FILE.svg", "after IN OUT, write a picture of the arcs by their deviation",
      [](CommandLine& c, std::string_view v) {
        return c.preview = v, std::string(v.empty() ? "needs a file name" : "");

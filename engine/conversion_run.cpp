@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "byte_stream.h"
 #include "dxf_number.h"
@@ -160,26 +161,34 @@ enum class CopyEnd { kCompleted, kCancelled, kReadFailed, kWriteFailed };
 
 // The fit's side of the run: the host pumped once per fitting step, which
 // stops the fit once the cancel request is set, and each accepted arc's two
-// vertices into the polyline (and to the run's observer, whatever fitted it).
+// vertices into the polyline, or for clean polylines the arcs kept until the
+// spline is done; each arc also goes to the run's observer, whatever fitted it.
 class PolylineFit final : public FitObserver {
  public:
-  PolylineFit(Host& host, const CancelToken& cancel, PolylineWriter& polyline,
+  PolylineFit(Host& host, const CancelToken& cancel, PolylineWriter& polyline, bool clean,
               RunObserver* observer)
-      : host_(host), cancel_(cancel), polyline_(polyline), observer_(observer) {}
+      : host_(host), cancel_(cancel), polyline_(polyline), clean_(clean), observer_(observer) {}
 
   bool Pump() override {
     host_.Pump();
     return cancel_.Requested();
   }
   void Accept(const FittedArc& arc) override {
-    polyline_.AddArcVertices(arc.arc);
+    if (clean_) {
+      arcs.push_back(arc.arc);
+    } else {
+      polyline_.AddArcVertices(arc.arc);
+    }
     if (observer_ != nullptr) observer_->ArcAccepted(arc);
   }
+
+  std::vector<Arc> arcs;  // clean polylines: the spline's arcs so far
 
  private:
   Host& host_;
   const CancelToken& cancel_;
   PolylineWriter& polyline_;
+  bool clean_;
   RunObserver* observer_;
 };
 
@@ -195,7 +204,7 @@ CopyEnd CopyPass(ByteSource& input, PairWriter& writer, const HandleScan& scan, 
   ProgressMeter progress(run.host, input.Size());
   SplineEntity spline;
   PolylineWriter polyline;
-  PolylineFit observer(run.host, cancel, polyline, options.observer);
+  PolylineFit observer(run.host, cancel, polyline, settings.clean, options.observer);
   FitContext fit{settings, observer, run.report.minima, options};
   uint32_t handlecounter = scan.handlecounter;
   // Readers take new handles from $HANDSEED; it must stay above ours.
@@ -247,6 +256,7 @@ CopyEnd CopyPass(ByteSource& input, PairWriter& writer, const HandleScan& scan, 
         break;
       }
       polyline.Begin();
+      observer.arcs.clear();
       const GroupPair ending =
           CaptureSpline(reader, settings.keepsplines ? &writer : nullptr, pair, spline);
       if (options.observer != nullptr) options.observer->SplineCaptured(spline);
@@ -254,7 +264,12 @@ CopyEnd CopyPass(ByteSource& input, PairWriter& writer, const HandleScan& scan, 
       const int64_t arcs =
           options.fitter ? options.fitter(geometry, fit) : FitSpline(geometry, fit);
       if (cancel.Requested()) return CopyEnd::kCancelled;
-      polyline.WritePolyline(spline, handlecounter, settings.maxunits, writer);
+      if (settings.clean) {
+        polyline.WriteCleanPolyline(spline, observer.arcs, handlecounter, settings.maxunits,
+                                    writer);
+      } else {
+        polyline.WritePolyline(spline, handlecounter, settings.maxunits, writer);
+      }
       ++run.report.splines;
       run.report.arcs += arcs;
       // At the end of the input the last pair read still belongs to the

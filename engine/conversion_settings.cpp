@@ -40,6 +40,10 @@ double ParseLimitSetting(std::string_view text, double min, double max) {
   return std::clamp(second.value_or(0.0), min, max);
 }
 
+bool IsSettingNumber(std::string_view text) {
+  return ParseDxfDouble(text, ',').has_value() || ParseDxfDouble(text, '.').has_value();
+}
+
 ConversionSettings ParseSettings(const SettingTexts& texts) {
   ConversionSettings settings;
   settings.arctests = ParseCountSetting(texts.arctests, kArcTestsMin, kArcTestsMax);
@@ -47,6 +51,7 @@ ConversionSettings ParseSettings(const SettingTexts& texts) {
   settings.maxpercent = ParseLimitSetting(texts.maxpercent, kMaxPercentMin, kMaxPercentMax);
   settings.maxunits = ParseLimitSetting(texts.maxunits, kMaxUnitsMin, kMaxUnitsMax);
   settings.keepsplines = texts.keepsplines;
+  settings.clean = texts.clean;
   return settings;
 }
 

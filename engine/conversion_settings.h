@@ -21,11 +21,15 @@ struct SettingTexts {
   std::string arctests = std::to_string(FitSettings{}.arctests);        // TestEd
   std::string splinetests = std::to_string(FitSettings{}.splinetests);  // SplineTestEd
   bool keepsplines = false;                                             // LeaveSplineCheck
+  bool clean = false;                                                   // CleanCheck
 };
 
 // The four numbers of the fit, and what the run does with the splines.
 struct ConversionSettings : FitSettings {
   bool keepsplines = false;  // copy each spline entity to the output too
+  // One vertex per junction, no segment shorter than 1e-9 of the spline's
+  // size, no repeated first vertex (PolylineWriter::WriteCleanPolyline).
+  bool clean = false;
 };
 
 // Limits of the fallback clamp; a count below 1 is raised to its lower limit.
@@ -42,5 +46,9 @@ int32_t ParseCountSetting(std::string_view text, int32_t min, int32_t max);
 double ParseLimitSetting(std::string_view text, double min, double max);
 
 ConversionSettings ParseSettings(const SettingTexts& texts);
+
+// Whether a field's text is a number by either attempt; for one that is
+// not, the parse gives the lower limit.
+bool IsSettingNumber(std::string_view text);
 
 }  // namespace tessarin

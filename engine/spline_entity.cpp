@@ -46,6 +46,12 @@ void SplineEntity::Reset() {
   linetype.reset();
   ltscale.reset();
   visibility.reset();
+  lineweight.reset();
+  truecolor.reset();
+  colorname.reset();
+  transparency.reset();
+  startTangent.reset();
+  endTangent.reset();
   owner.reset();
   degree = 3;
   knots.clear();
@@ -53,6 +59,17 @@ void SplineEntity::Reset() {
   fitpoints.clear();
   weights.clear();
   closed = false;
+}
+
+std::optional<double> SplineEntity::elevation() const {
+  const std::vector<Tmypoi>& points = ctrlpoints.empty() ? fitpoints : ctrlpoints;
+  if (points.empty()) return std::nullopt;
+  const double z = points.front().z;
+  for (const Tmypoi& p : points) {
+    if (p.z != z) return std::nullopt;  // exact: a common z is one value
+  }
+  if (z == 0.0) return std::nullopt;
+  return z;
 }
 
 GroupPair CaptureSpline(PairReader& reader, PairWriter* copyTo, const GroupPair& start,
@@ -88,6 +105,40 @@ GroupPair CaptureSpline(PairReader& reader, PairWriter* copyTo, const GroupPair&
         break;
       case 60:
         spline.visibility.emplace(value);
+        break;
+      case 12:
+        if (const auto x = ParseDxfDouble(value)) spline.startTangent = Tmypoi{*x, 0.0, 0.0, 1.0};
+        break;
+      case 22:
+        if (const auto y = ParseDxfDouble(value); y && spline.startTangent) {
+          spline.startTangent->y = *y;
+        }
+        break;
+      case 32:
+        if (const auto z = ParseDxfDouble(value); z && spline.startTangent) {
+          spline.startTangent->z = *z;
+        }
+        break;
+      case 13:
+        if (const auto x = ParseDxfDouble(value)) spline.endTangent = Tmypoi{*x, 0.0, 0.0, 1.0};
+        break;
+      case 23:
+        if (const auto y = ParseDxfDouble(value); y && spline.endTangent) spline.endTangent->y = *y;
+        break;
+      case 33:
+        if (const auto z = ParseDxfDouble(value); z && spline.endTangent) spline.endTangent->z = *z;
+        break;
+      case 370:
+        spline.lineweight.emplace(value);
+        break;
+      case 420:
+        spline.truecolor.emplace(value);
+        break;
+      case 430:
+        spline.colorname.emplace(value);
+        break;
+      case 440:
+        spline.transparency.emplace(value);
         break;
       case 102: {
         const std::string_view marker = TrimDxf(value);

@@ -31,13 +31,29 @@ struct SplineEntity {
   std::vector<double> weights;            // code 41, every readable one in file order
   bool closed = false;                    // code 70, bit 1
 
+  // Further groups of the entity part, carried to the polyline as well.
+  std::optional<std::string> lineweight;    // code 370
+  std::optional<std::string> truecolor;     // code 420
+  std::optional<std::string> colorname;     // code 430
+  std::optional<std::string> transparency;  // code 440
+  std::optional<Tmypoi> startTangent;       // codes 12, 22, 32
+  std::optional<Tmypoi> endTangent;         // codes 13, 23, 33
+
   // Room for 1000 entries in each list; a run creates one entity and reuses it.
   SplineEntity();
   // Back to the values at a spline start; the lists keep their room.
   void Reset();
 
+  // The z that all control points share (all fit points, for a spline
+  // without control points), unless it is 0: the elevation of a planar
+  // spline's polyline. Nothing for a spline whose points differ in z; its
+  // polyline is its projection onto the XY plane.
+  std::optional<double> elevation() const;
+
   // What the fit reads of it; valid while the entity is not changed.
-  SplineGeometry geometry() const { return SplineGeometry{degree, knots, ctrlpoints, fitpoints}; }
+  SplineGeometry geometry() const {
+    return SplineGeometry{degree, knots, ctrlpoints, fitpoints, startTangent, endTangent};
+  }
 };
 
 // Reads the groups of the entity that `start` opened into `spline`. With

@@ -5,7 +5,8 @@
 // The fit of one spline:
 //  1. The working curve: the control points with the captured knots (the
 //     uniform knot vector where their count does not fit), or for a spline
-//     with fit points only the cubic polygon estimated from them.
+//     with fit points only the cubic interpolated through them (or, as an
+//     option, the polygon a random search estimates from them).
 //  2. The spans: knots 2s, 2s + 1 and 2s + 2 for s = 0 .. (n + p - 1) / 2 - 1,
 //     the last span ending at the last knot, each parameter clamped into the
 //     domain of the curve.
@@ -165,8 +166,10 @@ int64_t FitSpline(const SplineGeometry& spline, FitContext& context) {
   }
   FitRunState& state = *context.state;
   // The fit-point search scores on the helper too.
-  HelperThread* helper = spline.ctrlpoints.empty() ? state.Helper() : nullptr;
-  if (!state.fitter.Setup(spline, state.draw, helper, context.options.fitPointSearches)) return 0;
+  const bool search =
+      spline.ctrlpoints.empty() && context.options.fitPoints == FitPointMethod::kSearch;
+  HelperThread* helper = search ? state.Helper() : nullptr;
+  if (!state.fitter.Setup(spline, state.draw, helper, context.options)) return 0;
   return FitWalk(context, state).Run();
 }
 

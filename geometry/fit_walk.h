@@ -21,6 +21,8 @@ struct SplineGeometry {
   std::span<const double> knots;
   std::span<const Tmypoi> ctrlpoints;
   std::span<const Tmypoi> fitpoints;
+  // The tangents at the first and last fit point, where the spline has them.
+  std::optional<Tmypoi> startTangent, endTangent;
 };
 
 // An accepted arc and what it measured: D, the largest distance from a test
@@ -45,8 +47,15 @@ class FitObserver {
   virtual void Accept(const FittedArc& arc) = 0;
 };
 
+// The curve of a spline given by fit points only.
+enum class FitPointMethod : uint8_t {
+  kInterpolate,  // the cubic CAD programs draw through them (InterpolateFitPoints)
+  kSearch,       // the control polygon of a random search (EstimateControlPolygon)
+};
+
 // Options of the fit that are not user settings.
 struct FitOptions {
+  FitPointMethod fitPoints = FitPointMethod::kInterpolate;
   // Seed of the fit-point search; unset: seeded from the clock.
   std::optional<uint64_t> seed;
   // Use a second core where the machine has one. The arcs and the pump

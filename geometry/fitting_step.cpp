@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "deviation_kernels.h"
+#include "fit_point_interpolation.h"
 #include "uniform_draw.h"
 
 namespace tessarin {
@@ -58,7 +59,7 @@ std::optional<double> NearestCorner(std::span<const double> corners, double u1, 
 }  // namespace
 
 bool SplineFitter::Setup(const SplineGeometry& spline, UniformDraw& draw, HelperThread* helper,
-                         int32_t searches) {
+                         const FitOptions& options) {
   if (!spline.ctrlpoints.empty()) {
     const int64_t n = static_cast<int64_t>(spline.ctrlpoints.size());
     const int64_t p = spline.degree;
@@ -75,9 +76,17 @@ bool SplineFitter::Setup(const SplineGeometry& spline, UniformDraw& draw, Helper
     }
     return Setup(working_);
   }
-  // A cubic with fewer than four control points has no domain.
+  if (options.fitPoints == FitPointMethod::kInterpolate) {
+    std::optional<WorkingCurve> interpolated = InterpolateFitPoints(
+        spline.fitpoints, spline.startTangent, spline.endTangent, spline.knots);
+    if (!interpolated) return false;
+    working_ = std::move(*interpolated);
+    return Setup(working_);
+  }
+  // The search's cubic with fewer than four control points has no domain.
   if (spline.fitpoints.size() < 4) return false;
-  WorkingCurve estimated = EstimateControlPolygon(spline.fitpoints, draw, helper, searches);
+  WorkingCurve estimated =
+      EstimateControlPolygon(spline.fitpoints, draw, helper, options.fitPointSearches);
   working_ = std::move(estimated);
   return Setup(working_);
 }

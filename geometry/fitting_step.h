@@ -67,12 +67,15 @@ class SplineFitter {
 
   // The working curve from the control points (degree, and the captured
   // knots when there are n + degree + 1, else UniformKnots), or for a spline
-  // without control points the polygon estimated from four or more fit
-  // points. False when the curve has no domain (degree below 0, no more
-  // control points than the degree, fewer than four fit points): no span
-  // could yield an arc, and there is no fitting step.
+  // without control points the curve through its fit points: by default the
+  // interpolated cubic, with options.fitPoints kSearch the polygon
+  // estimated from four or more of them (options.fitPointSearches
+  // candidates). False when the curve has no domain (degree below 0, no more
+  // control points than the degree, fewer than two distinct fit points, or
+  // fewer than four for the search): no span could yield an arc, and there
+  // is no fitting step.
   bool Setup(const SplineGeometry& spline, UniformDraw& draw, HelperThread* helper,
-             int32_t searches = kSearchIterations);
+             const FitOptions& options);
   bool Setup(const WorkingCurve& curve);
 
   // The spans: knots (2s, 2s+1, 2s+2), the last ending at the last knot,

@@ -24,11 +24,16 @@ class FileDialogSettings : public QObject {
   // Full name of the file chosen last; empty before the first choice.
   const QString& fileName() const { return fileName_; }
   void setFileName(const QString& name) { fileName_ = name; }
+  // The folder the dialog starts in while no file has been chosen; empty:
+  // the platform's choice.
+  const QString& initialDir() const { return initialDir_; }
+  void setInitialDir(const QString& folder) { initialDir_ = folder; }
 
  private:
   QString filter_;
   QString defaultExt_;
   QString fileName_;
+  QString initialDir_;
 };
 
 }  // namespace tessarin

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The catalogue table. Messages 6 and 11 share their text and so their
-// translation; 29 to 31 are the translation editor's question boxes, 100 to
-// 114 the preview's texts.
+// translation, as do 68 and the language menu's title; 29 to 31 are the
+// translation editor's question boxes, 60 to 71 the main window's own, 100 to
+// 114 the preview's.
 #include "message_catalogue.h"
 
 #include <array>
@@ -13,8 +14,8 @@ namespace tessarin {
 
 namespace {
 
-constexpr std::array<std::pair<int, std::u16string_view>, 26> kMessages{{
-    {1, u"Bitte schließen Sie das Program und starten Sie es neu."},
+constexpr std::array<std::pair<int, std::u16string_view>, 37> kMessages{{
+    {1, u"Bitte schließen Sie das Programm und starten Sie es neu."},
     {2, u"Übersetzen"},
     {6, u"Folgende DXF Datei konnte nicht geöffnet werden:"},
     {7, u"Beginne Konvertierung... Bitte warten..."},
@@ -25,6 +26,21 @@ constexpr std::array<std::pair<int, std::u16string_view>, 26> kMessages{{
     {29, u"Suchen"},
     {30, u"Text gefunden. Weitersuchen?"},
     {31, u"Eintrag löschen?"},
+    {60, u"Splines: %1, Kreisbögen: %2"},
+    {61, u"Nicht umgewandelt und erhalten: %1"},
+    {62, u"Verwendete Werte:"},
+    {63, u"Keine Zahl. Verwendet wird: %1"},
+    {64, u"Folgende Datei konnte nicht geöffnet werden:"},
+    {65,
+     u"Für diese Art von Datei ist kein Programm eingerichtet, oder es ließ sich nicht "
+     u"starten."},
+    {66, u"Die Datei gibt es nicht."},
+    {67,
+     u"Die Übersetzungen konnten nicht gespeichert werden; die Änderungen gelten nur, bis "
+     u"das Programm endet:"},
+    {68, u"Sprache"},
+    {70, u"Kleinste Abweichung der letzten Umwandlung in %:"},
+    {71, u"Kleinste Abweichung der letzten Umwandlung in DXF Einheiten:"},
     {100, u"Vorschau"},
     {101, u"Abweichung der Kreisbögen vom Spline (Grenze: %1 DXF Einheiten und %2 %):"},
     {102, u"unter %1 % der Grenze"},

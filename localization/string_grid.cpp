@@ -74,6 +74,9 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
           &QAbstractSlider::setValue);
   connect(fixedView_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
           &QAbstractSlider::setValue);
+  // A row made higher or lower (by its text, or by the user) is so in both.
+  connect(verticalHeader(), &QHeaderView::sectionResized, this,
+          [this](int row, int, int height) { fixedView_->setRowHeight(row, height); });
   connect(horizontalHeader(), &QHeaderView::sectionResized, this,
           [this](int column, int, int width) {
             fixedView_->setColumnWidth(column, width);
@@ -93,8 +96,8 @@ void TStringGrid::setFixedCols(int count) {
     fixedView_->setColumnWidth(column, columnWidth(column));
     fixedView_->setColumnHidden(column, column >= fixedCols_);
   }
-  fixedView_->verticalScrollBar()->setValue(verticalScrollBar()->value());
   PlaceFixedView();
+  fixedView_->verticalScrollBar()->setValue(verticalScrollBar()->value());
   fixedView_->show();
   // A cell of a scrolling column that is current stays in sight.
   if (currentIndex().isValid()) scrollTo(currentIndex());
@@ -106,9 +109,17 @@ void TStringGrid::PlaceFixedView() {
   for (int column = 0; column < fixedCols_ && column < columnCount(); ++column) {
     width += columnWidth(column);
   }
-  // Headings and rows level with the grid's own.
+  // Headings and rows level with the grid's own. A new default size resizes
+  // every row of the view, also those the grid has made higher or lower, so
+  // each row takes the grid's height after it.
   fixedView_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
-  fixedView_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+  QHeaderView& rows = *fixedView_->verticalHeader();
+  if (rows.defaultSectionSize() != verticalHeader()->defaultSectionSize()) {
+    rows.setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+  }
+  for (int row = 0; row < rowCount(); ++row) {
+    if (rows.sectionSize(row) != rowHeight(row)) rows.resizeSection(row, rowHeight(row));
+  }
   const int left = frameWidth() + (verticalHeader()->isHidden() ? 0 : verticalHeader()->width());
   fixedView_->setGeometry(left, frameWidth(), width,
                           horizontalHeader()->height() + viewport()->height());

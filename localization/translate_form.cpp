@@ -3,6 +3,7 @@
 #include "translate_form.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
@@ -175,6 +176,22 @@ void TTranslateForm::FillStringGrid() {
 
 void TTranslateForm::BackBtnClick() { close(); }
 
+void TTranslateForm::Save() {
+  const std::error_code error = store_.SaveTranslation();
+  if (!error) {
+    saveFailureShown_ = false;
+    return;
+  }
+  // Once, not at every keystroke, until a save succeeds again.
+  if (saveFailureShown_) return;
+  saveFailureShown_ = true;
+  boxes_.ShowMessage(this, MessageIcon::kError,
+                     Message(kMsgNotSaved) + QLatin1Char(' ') +
+                         QDir::toNativeSeparators(QString::fromStdString(store_.file())) +
+                         QLatin1Char('\n') + QString::fromLocal8Bit(error.message()),
+                     Message(kMsgTranslateCaption));
+}
+
 void TTranslateForm::StringGrid1SetEditText(int column, int row, const QString& text) {
   TDynaArray& table = store_.TransTable();
   if (row >= 1 && static_cast<std::uint32_t>(row) <= table.count() && column >= 0 &&
@@ -182,7 +199,7 @@ void TTranslateForm::StringGrid1SetEditText(int column, int row, const QString& 
     table.GetObject(static_cast<std::uint32_t>(row - 1));
     ReplaceSlot(*store_.CurEntry(), column, text.toStdU16String());
   }
-  store_.SaveTranslation();
+  Save();
 }
 
 int TTranslateForm::currentGridRow() const { return StringGrid1->currentRow() + 1; }
@@ -200,7 +217,7 @@ void TTranslateForm::DeleteRowBtnClick() {
       store_.DeleteTranslationEntry(row - 1);
     }
   }
-  store_.SaveTranslation();
+  Save();
   FillStringGrid();
   // The same row again, now showing the entry after the deleted one.
   if (row >= 1 && row <= StringGrid1->rowCount()) StringGrid1->setCurrentCell(row - 1, column);
@@ -264,6 +281,7 @@ void TTranslateForm::keyPressEvent(QKeyEvent* event) {
 
 void TTranslateForm::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
+    saveFailureShown_ = false;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       QRect frame = frameGeometry();
       frame.moveCenter(screen->availableGeometry().center());

@@ -80,10 +80,14 @@ class TTranslateForm : public QDialog {
   void ShowFoundCell(int row, int column);
   // Catalogue message `number` in the language in force.
   QString Message(int number) const;
+  // Saves the table; a box says when that failed, and why (once per opening
+  // of the editor, until a save succeeds again).
+  void Save();
 
   TranslationStore& store_;
   MessageBoxes& boxes_;
   GridCell foundCell_;
+  bool saveFailureShown_ = false;
 };
 
 // The heading of grid column `column`: the language, or "language" and the

@@ -4,6 +4,7 @@
 // and loading and saving "translate.dat" whole.
 #include "translation_store.h"
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -213,20 +214,26 @@ std::u16string TranslationStore::TranslateText(std::u16string_view text) {
   return std::u16string(text);
 }
 
-void TranslationStore::SaveTranslation() {
-  if (!built_) return;
+std::error_code TranslationStore::SaveTranslation() {
+  if (!built_) return {};
   const std::filesystem::path path = PathOf(file_);
+  // What the system said last: the streams keep errno.
+  const auto systemError = [] {
+    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+  };
   std::error_code error;
   // A write-protected file stays as it is (replacing it by a rename would
   // succeed on some systems all the same).
   if (std::filesystem::exists(path, error)) {
+    errno = 0;
     std::ofstream probe(path, std::ios::binary | std::ios::app);
-    if (!probe) return;
+    if (!probe) return systemError();
   }
   const std::filesystem::path temporary = TemporaryBeside(path);
   {
+    errno = 0;
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) return;
+    if (!file) return systemError();
     WriteTableHeader(file, static_cast<std::int32_t>(transtable_.count()));
     transtable_.First();
     while (transtable_.WhileNext() && file) {
@@ -234,12 +241,17 @@ void TranslationStore::SaveTranslation() {
     }
     file.close();
     if (file.fail()) {
+      const std::error_code failed = systemError();
       std::filesystem::remove(temporary, error);
-      return;
+      return failed;
     }
   }
   std::filesystem::rename(temporary, path, error);
-  if (error) std::filesystem::remove(temporary, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+  }
+  return error;
 }
 
 void TranslationStore::DeleteTranslationEntry(std::int32_t nr) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "dyna_array.h"
@@ -86,8 +87,11 @@ class TranslationStore {
 
   // Writes the whole table to the file: into a temporary file beside it that
   // is then renamed over it, so a failed write leaves the old file as it
-  // was. Failures are silent; the table in memory stays as it is.
-  void SaveTranslation();
+  // was. Returns the system's reason when that failed (the lookups pass it
+  // over; the editor tells the user); the table in memory stays as it is.
+  std::error_code SaveTranslation();
+  // The file, UTF-8.
+  const std::string& file() const { return file_; }
 
   // The editor's access to the table. TransTable() holds TranslationEntry
   // records in table order and writes CurEntry() at every positioning. Use

@@ -83,7 +83,8 @@ for file in /usr/bin/tessarin /usr/bin/tessarin-cli /usr/share/tessarin/translat
     /usr/share/icons/hicolor/scalable/apps/tessarin.svg /usr/share/icons/hicolor/48x48/apps/tessarin.png \
     /usr/share/icons/hicolor/256x256/apps/tessarin.png /usr/share/man/man1/tessarin.1.gz \
     /usr/share/man/man1/tessarin-cli.1.gz /usr/share/bash-completion/completions/tessarin-cli \
-    /usr/share/doc/tessarin/copyright /usr/share/doc/tessarin/changelog.gz; do
+    /usr/share/doc/tessarin/copyright /usr/share/doc/tessarin/changelog.gz \
+    /usr/share/doc/tessarin/examples/bracket.dxf; do
     check "installs $file" grep -qx "$file" "$work/files"
 done
 check "the shipped table is the one the build made" \

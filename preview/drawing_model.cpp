@@ -18,6 +18,7 @@
 #include "bulge_segment.h"
 #include "byte_stream.h"
 #include "dxf_number.h"
+#include "fit_point_interpolation.h"
 #include "nurbs.h"
 #include "pair_stream.h"
 #include "spline_entity.h"
@@ -70,7 +71,6 @@ constexpr size_t kMaxVertices = 4'000'000;
 constexpr int64_t kMaxInstances = 500'000;
 constexpr size_t kMaxSplinePoints = 4096;
 constexpr int kPointsPerKnotSpan = 64;
-constexpr int kPointsPerFitSegment = 8;
 constexpr int32_t kMaxDrawnDegree = 64;
 // Pieces of a full turn where an arc or ellipse must become points.
 constexpr int kPiecesPerTurn = 128;
@@ -125,6 +125,22 @@ struct Group {
   std::string value;
 };
 
+Rgb TrueColour(int value) {
+  return Rgb{static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+             static_cast<uint8_t>(value)};
+}
+
+// An entity's colour from its groups 62 (colour index: 0 by block, 256 by
+// layer) and 420 (true colour, before the index).
+ColourRef ColourOf(std::optional<int> index, std::optional<int> trueColour) {
+  if (trueColour) return ColourRef{ColourRef::Kind::kRgb, TrueColour(*trueColour)};
+  if (index && *index == 0) return ColourRef{ColourRef::Kind::kByBlock, {}};
+  if (index && *index >= 1 && *index <= 255) {
+    return ColourRef{ColourRef::Kind::kRgb, AciColour(*index)};
+  }
+  return ColourRef{};
+}
+
 double Number(const Group& group, double fallback = 0.0) {
   return ParseDxfDouble(group.value).value_or(fallback);
 }
@@ -133,11 +149,6 @@ int Integer(const Group& group, int fallback = 0) {
   if (const auto value = ParseDxfInt(group.value)) return *value;
   const double number = Number(group, fallback);
   return std::abs(number) < 2e9 ? static_cast<int>(number) : fallback;
-}
-
-Rgb TrueColour(int value) {
-  return Rgb{static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
-             static_cast<uint8_t>(value)};
 }
 
 // A shape in the coordinates of its block (or of model space).
@@ -374,15 +385,7 @@ class ModelReader {
       }
     }
     layer = LayerIndex(layerName);
-    if (trueColour) {
-      colour = ColourRef{ColourRef::Kind::kRgb, TrueColour(*trueColour)};
-    } else if (index && *index == 0) {
-      colour = ColourRef{ColourRef::Kind::kByBlock, {}};
-    } else if (index && *index >= 1 && *index <= 255) {
-      colour = ColourRef{ColourRef::Kind::kRgb, AciColour(*index)};
-    } else {
-      colour = ColourRef{};
-    }
+    colour = ColourOf(index, trueColour);
   }
 
   void Entity(Container& container, bool modelSpace) {
@@ -656,12 +659,11 @@ class ModelReader {
       container = block_;
     }
     if (container == nullptr) return;
-    ColourRef colour;
-    if (spline_.color) {
-      const int value = ParseDxfInt(TrimDxf(*spline_.color)).value_or(256);
-      if (value == 0) colour.kind = ColourRef::Kind::kByBlock;
-      if (value >= 1 && value <= 255) colour = {ColourRef::Kind::kRgb, AciColour(value)};
-    }
+    const auto number = [](const std::optional<std::string>& text) -> std::optional<int> {
+      if (!text) return std::nullopt;
+      return ParseDxfInt(TrimDxf(*text));
+    };
+    const ColourRef colour = ColourOf(number(spline_.color), number(spline_.truecolor));
     const int32_t layer = LayerIndex(TrimDxf(spline_.layer));
     const size_t shapes = container->shapes.size();
     SplineCurve(spline_, scratch_);
@@ -670,28 +672,35 @@ class ModelReader {
     container->splines.push_back(LocalSpline{index, shape});
   }
 
-  // Points along the spline's curve: the NURBS curve of its control points
-  // over its domain, or a centripetal Catmull-Rom curve through its fit
-  // points where it has no control points.
+  // Points along the spline's curve: the NURBS curve of its control points,
+  // or for a spline with fit points only the cubic CAD programs draw
+  // through them (the curve the conversion fits by default).
   void SplineCurve(const SplineEntity& spline, std::vector<Vertex>& points) {
     points.clear();
-    if (spline.ctrlpoints.empty()) {
-      FitPointCurve(spline.fitpoints, spline.closed, points);
-      return;
+    if (!spline.ctrlpoints.empty()) {
+      CurvePoints(spline.ctrlpoints, spline.degree, spline.knots, points);
+    } else if (const auto curve = InterpolateFitPoints(spline.fitpoints, spline.startTangent,
+                                                       spline.endTangent, spline.knots)) {
+      CurvePoints(curve->controls, curve->degree, curve->knots, points);
     }
-    const auto n = static_cast<int64_t>(spline.ctrlpoints.size());
-    const int32_t degree = spline.degree;
+  }
+
+  // Points of the curve of `controls` over its domain, knot p to knot n; the
+  // clamped uniform knot vector where `given` does not fit, as the fit takes it.
+  void CurvePoints(std::span<const Tmypoi> controls, int32_t degree, std::span<const double> given,
+                   std::vector<Vertex>& points) {
+    const auto n = static_cast<int64_t>(controls.size());
     if (degree < 1 || degree > kMaxDrawnDegree || n < degree + 1) return;
     const int32_t k = degree + 1;
-    std::vector<double> knots(spline.knots);
+    std::vector<double> knots(given.begin(), given.end());
     if (static_cast<int64_t>(knots.size()) != n + k) {
       knots.assign(static_cast<size_t>(n + k), 0.0);
       UniformKnots(knots, static_cast<int32_t>(n - 1), k);
     }
-    curve_.Reset(spline.ctrlpoints, knots, k);
+    curve_.Reset(controls, knots, k);
     curve_.Prepare(curveScratch_);
-    // The domain runs from knot p to knot n; each of its spans gets the
-    // same number of points, as many as the budget allows.
+    // Each span of the domain gets the same number of points, as many as
+    // the budget allows.
     int64_t spans = 0;
     for (int64_t s = degree; s < n; ++s) spans += knots[s + 1] > knots[s];
     if (spans == 0) return;
@@ -709,35 +718,6 @@ class ModelReader {
     // The curve has no point at its last knot: the end of the domain is
     // taken just inside it.
     add(std::nextafter(knots[n], -std::numeric_limits<double>::infinity()));
-  }
-
-  static void FitPointCurve(std::span<const Tmypoi> fit, bool closed, std::vector<Vertex>& points) {
-    const auto m = static_cast<int64_t>(fit.size());
-    if (m == 0) return;
-    const auto at = [&](int64_t i) {
-      if (closed) return fit[static_cast<size_t>((i % m + m) % m)].xy();
-      return fit[static_cast<size_t>(std::clamp<int64_t>(i, 0, m - 1))].xy();
-    };
-    points.push_back({at(0).x, at(0).y, 0.0});
-    const int64_t segments = closed ? m : m - 1;
-    for (int64_t i = 0; i < segments && points.size() < kMaxSplinePoints; ++i) {
-      const Vec2 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
-      // Centripetal knot spacing: the square root of each chord's length.
-      const auto step = [](Vec2 a, Vec2 b) { return std::max(std::sqrt(Distance(a, b)), 1e-12); };
-      const double t1 = step(p0, p1), t2 = t1 + step(p1, p2), t3 = t2 + step(p2, p3);
-      for (int j = 1; j <= kPointsPerFitSegment; ++j) {
-        const double t = t1 + (t2 - t1) * j / kPointsPerFitSegment;
-        // Barry and Goldman's pyramid of linear interpolations.
-        const auto lerp = [](Vec2 a, Vec2 b, double ta, double tb, double u) {
-          return a * ((tb - u) / (tb - ta)) + b * ((u - ta) / (tb - ta));
-        };
-        const Vec2 a1 = lerp(p0, p1, 0.0, t1, t), a2 = lerp(p1, p2, t1, t2, t),
-                   a3 = lerp(p2, p3, t2, t3, t);
-        const Vec2 b1 = lerp(a1, a2, 0.0, t2, t), b2 = lerp(a2, a3, t1, t3, t);
-        const Vec2 c = lerp(b1, b2, t1, t2, t);
-        if (std::isfinite(c.x) && std::isfinite(c.y)) points.push_back({c.x, c.y, 0.0});
-      }
-    }
   }
 
   // Vertices transformed by `transform`, appended to `out`.

@@ -85,6 +85,12 @@ void TAboutBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void TAboutBox::HelpBtnClick() { dialogs_.OpenUrl(QUrl::fromLocalFile(guide_)); }
+void TAboutBox::HelpBtnClick() {
+  if (onHelp) {
+    onHelp();
+  } else {
+    dialogs_.OpenUrl(QUrl::fromLocalFile(guide_));
+  }
+}
 
 }  // namespace tessarin

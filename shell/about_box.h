@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -21,8 +22,10 @@ class TAboutBox : public QDialog {
 
   const QString& guide() const { return guide_; }
 
-  // Opens the user guide in the default browser.
+  // Opens the user guide in the default browser, through `onHelp` where the
+  // main window has set it.
   void HelpBtnClick();
+  std::function<void()> onHelp;
 
   QLabel* ProgramIcon;
   QLabel* ProductName;

@@ -90,7 +90,11 @@ QString RunFileDialog(QWidget* parent, FileDialogSettings& settings, QFileDialog
   dialog.setDefaultSuffix(extension);
   // The save dialog's replace question is Qt's own (DontConfirmOverwrite
   // stays off); declining it returns to the dialog.
-  if (!settings.fileName().isEmpty()) dialog.selectFile(settings.fileName());
+  if (!settings.fileName().isEmpty()) {
+    dialog.selectFile(settings.fileName());
+  } else if (!settings.initialDir().isEmpty()) {
+    dialog.setDirectory(settings.initialDir());
+  }
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return {};
@@ -108,7 +112,7 @@ QString QtDialogs::GetSaveFileName(QWidget* parent, FileDialogSettings& settings
   return RunFileDialog(parent, settings, QFileDialog::AcceptSave);
 }
 
-void QtDialogs::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+bool QtDialogs::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 void ConsoleDialogs::ShowMessage(QWidget*, MessageIcon, const QString& text,
                                  const QString& caption) {

@@ -31,8 +31,8 @@ class Dialogs : public MessageBoxes {
   // The save dialog; it asks before an existing file is chosen.
   virtual QString GetSaveFileName(QWidget* parent, FileDialogSettings& settings) = 0;
   // Opens a file or a web page with the program the desktop associates with
-  // it.
-  virtual void OpenUrl(const QUrl& url) = 0;
+  // it; false when that could not be started.
+  virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
 // Qt's message boxes and file dialogs, and QDesktopServices.
@@ -44,7 +44,7 @@ class QtDialogs : public Dialogs {
             QuestionButtons buttons) override;
   QString GetOpenFileName(QWidget* parent, FileDialogSettings& settings) override;
   QString GetSaveFileName(QWidget* parent, FileDialogSettings& settings) override;
-  void OpenUrl(const QUrl& url) override;
+  bool OpenUrl(const QUrl& url) override;
 };
 
 // For a program that nobody can see (no display): messages and questions go

@@ -9,15 +9,24 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
-#include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
+#include <QUrl>
+#include <QWindow>
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "about_box.h"
@@ -26,6 +35,7 @@
 #include "conversion_run.h"
 #include "data_folder.h"
 #include "dialogs.h"
+#include "dxf_number.h"
 #include "file_dialog_settings.h"
 #include "interface_translation.h"
 #include "message_catalogue.h"
@@ -37,6 +47,19 @@ namespace tessarin {
 
 namespace {
 
+std::vector<QRect> AvailableScreenAreas() {
+  std::vector<QRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    areas.push_back(screen->availableGeometry());
+  }
+  return areas;
+}
+
+QRect PrimaryScreenArea() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
 int ScreenPixelsPerInch(const QWidget& window) {
   const QScreen* screen = window.screen();
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
@@ -44,6 +67,17 @@ int ScreenPixelsPerInch(const QWidget& window) {
 }
 
 }  // namespace
+
+QString DroppedDrawing(const QMimeData& data) {
+  for (const QUrl& url : data.urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString file = url.toLocalFile();
+    if (file.endsWith(QStringLiteral(".dxf"), Qt::CaseInsensitive) && QFileInfo(file).isFile()) {
+      return file;
+    }
+  }
+  return {};
+}
 
 QString ProgramFolder(const QString& argument0) {
   QString file = argument0;
@@ -78,8 +112,12 @@ TMainForm::TMainForm(const QStringList& arguments, Dialogs& dialogs, QWidget* pa
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Morlen Tessarin 1.0"));
   setWindowIcon(QIcon(ConvertPicture(32)));
+  qtTexts_ = new QTranslator(this);
   CreateControls();
   CreateMenus();
+  for (QLineEdit* field : {AbwEd, AbwEinhED, TestEd, SplineTestEd}) {
+    connect(field, &QLineEdit::textChanged, this, &TMainForm::MarkSettingFields);
+  }
   // Fixed border: the window keeps the size of its client area and menu bar.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   layout()->activate();  // takes that size now, not at the first showing
@@ -105,11 +143,16 @@ void TMainForm::FormCreate() {
 void TMainForm::SetSecondaryWindows(TAboutBox* aboutBox, TTranslateForm* translateForm) {
   aboutBox_ = aboutBox;
   translateForm_ = translateForm;
+  if (aboutBox_ != nullptr) aboutBox_->onHelp = [this] { OpenGuide(); };
 }
 
-void TMainForm::showEvent(QShowEvent* event) {
-  // A window coming back from the task bar is no new showing.
-  if (!event->spontaneous()) {
+void TMainForm::setVisible(bool visible) {
+  if (visible && !isVisible()) {
+    // A showing. Its steps run before the window is created: a position
+    // given then is that of the frame, which the window manager puts there
+    // (given to a created window that has not been shown yet, it would be
+    // the client area's, and the window would move by its title bar at every
+    // start).
     if (showingPrepared_) {
       showingPrepared_ = false;
     } else {
@@ -120,7 +163,7 @@ void TMainForm::showEvent(QShowEvent* event) {
       QTimer::singleShot(0, this, &QWidget::showMinimized);
     }
   }
-  QMainWindow::showEvent(event);
+  QMainWindow::setVisible(visible);
 }
 
 void TMainForm::PrepareShowing() {
@@ -128,13 +171,23 @@ void TMainForm::PrepareShowing() {
   // Centred also when the window is never shown (batch mode), so that the
   // position stored at the end is a sensible one.
   if (centred_) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());
-    }
+    move(OntoScreens(QRect(QPoint(), NormalFrame().size()), {}, PrimaryScreenArea()).topLeft());
   }
   FormShow();
+}
+
+QMargins TMainForm::FrameMargins() const {
+  const QWindow* window = windowHandle();
+  return window != nullptr ? window->frameMargins() : QMargins();
+}
+
+QRect TMainForm::NormalFrame() const {
+  // A window not shown has no frame yet: it stands where it was moved.
+  if (!isVisible()) return frameGeometry();
+  // Asked of the window system each time: the widget's own idea of its frame
+  // may date from before the window manager put one around it.
+  const bool normal = !(isMaximized() || isMinimized()) || normalGeometry().isEmpty();
+  return (normal ? geometry() : normalGeometry()).marginsAdded(FrameMargins());
 }
 
 void TMainForm::ShowPrepared() {
@@ -151,6 +204,8 @@ void TMainForm::FormShow() {
   if (languagesetto_ != 0) TranslateComponents(QCoreApplication::instance(), store_);
   QCoreApplication::setApplicationName(QString::fromStdU16String(
       store_.TranslateText(QCoreApplication::applicationName().toStdU16String())));
+  FinishTexts();
+  LoadQtTexts(languagesetto_);
 
   const qsizetype count = arguments_.size() - 1;
   // One existing file: opened with the program from the file manager. It is
@@ -176,14 +231,45 @@ RunReport TMainForm::KonvertDXF(const QString& input, const QString& output,
 
 std::optional<RunReport> TMainForm::GuardedRun(const QString& input, const QString& output,
                                                const ConversionSettings& settings) {
+  std::optional<RunReport> report;
   try {
-    return KonvertDXF(input, output, settings);
+    report = KonvertDXF(input, output, settings);
   } catch (const std::exception& error) {
     SetRunning(false);
     dialogs_.ShowMessage(this, MessageIcon::kError, QString::fromLocal8Bit(error.what()),
                          QString());
     return std::nullopt;
   }
+  if (report->outcome == RunOutcome::kCompleted) ShowRunSummary(*report);
+  return report;
+}
+
+QString TMainForm::Message(int number) {
+  return QString::fromStdU16String(MessageText(number, store_));
+}
+
+std::array<TMainForm::NumberField, 4> TMainForm::NumberFields() const {
+  const SettingTexts texts = TextsOf(Fields());
+  const ConversionSettings used = ParseSettings(texts);
+  const auto number = [](double value) { return QString::fromStdString(FloatToDXF(value)); };
+  return {{{AbwEd, IsSettingNumber(texts.maxpercent), number(used.maxpercent)},
+           {AbwEinhED, IsSettingNumber(texts.maxunits), number(used.maxunits)},
+           {TestEd, IsSettingNumber(texts.arctests), QString::number(used.arctests)},
+           {SplineTestEd, IsSettingNumber(texts.splinetests), QString::number(used.splinetests)}}};
+}
+
+void TMainForm::ShowRunSummary(const RunReport& report) {
+  QStringList parts;
+  // The values a run took where a field's text is no number: first, since
+  // the line may be too short for everything.
+  const std::array<NumberField, 4> fields = NumberFields();
+  if (std::any_of(fields.begin(), fields.end(), [](const NumberField& f) { return !f.number; })) {
+    parts.append(Message(kMsgValuesUsed) + QLatin1Char(' ') +
+                 QStringLiteral("%1 %, %2, %3, %4")
+                     .arg(fields[0].used, fields[1].used, fields[2].used, fields[3].used));
+  }
+  parts.append(Message(kMsgRunCounts).arg(report.splines).arg(report.arcs));
+  host_.AddToStatus(parts);
 }
 
 void TMainForm::SetRunning(bool running) {
@@ -194,30 +280,120 @@ void TMainForm::SetRunning(bool running) {
 
 void TMainForm::KonvertBtnClick() {
   if (running_) return;
+  // Until a file has been chosen in this use, the dialog starts in the
+  // folder of the last one converted.
+  OpenDialog1->setInitialDir(lastFolder_);
   const QString input = dialogs_.GetOpenFileName(this, *OpenDialog1);
   if (input.isEmpty()) return;
   const QString output = dialogs_.GetSaveFileName(this, *SaveDialog1);
   if (output.isEmpty()) return;
-  PreviewIfWanted(GuardedRun(input, output, ParseSettings(TextsOf(Fields()))));
-  CloseIfPending();
-}
-
-void TMainForm::PreviewIfWanted(const std::optional<RunReport>& report) {
-  if (report && report->outcome == RunOutcome::kCompleted && PreviewCheck->isChecked()) {
-    Vorschau1Click();
-  }
+  Run(input, output);
 }
 
 void TMainForm::KonvertFile(const QString& input) {
   if (running_) return;
   const QFileInfo file(input);
   OpenDialog1->setFileName(input);
-  SaveDialog1->setFileName(
-      file.dir().filePath(file.completeBaseName() + QStringLiteral("-arcs.dxf")));
+  SaveDialog1->setFileName(QDir::toNativeSeparators(
+      file.dir().filePath(file.completeBaseName() + QStringLiteral("-arcs.dxf"))));
   const QString output = dialogs_.GetSaveFileName(this, *SaveDialog1);
   if (output.isEmpty()) return;
-  PreviewIfWanted(GuardedRun(input, output, ParseSettings(TextsOf(Fields()))));
+  Run(input, output);
+}
+
+void TMainForm::Run(const QString& input, const QString& output) {
+  RememberFile(recentFiles_, input);
+  lastFolder_ = QDir::toNativeSeparators(QFileInfo(input).absolutePath());
+  const std::optional<RunReport> report =
+      GuardedRun(input, output, ParseSettings(TextsOf(Fields())));
+  // The preview opens by itself where the switch asks for it.
+  if (report && report->outcome == RunOutcome::kCompleted && PreviewCheck->isChecked()) {
+    Vorschau1Click();
+  }
   CloseIfPending();
+}
+
+void TMainForm::RebuildRecentMenu() {
+  for (QAction* action : Zuletzt1->actions()) {
+    Zuletzt1->removeAction(action);
+    delete action;
+  }
+  int number = 0;
+  for (const QString& file : recentFiles_) {
+    QString text = file;
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* action = Zuletzt1->addAction(QStringLiteral("&%1 %2").arg(++number).arg(text));
+    connect(action, &QAction::triggered, this, [this, file] { KonvertFile(file); });
+  }
+  Zuletzt1->menuAction()->setEnabled(!recentFiles_.isEmpty());
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (!running_ && !DroppedDrawing(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  const QString input = DroppedDrawing(*event->mimeData());
+  if (running_ || input.isEmpty()) return;
+  event->acceptProposedAction();
+  // The run starts once the drop has ended, so that the program the file
+  // came from is not kept waiting for the save dialog.
+  QTimer::singleShot(0, this, [this, input] { KonvertFile(input); });
+}
+
+bool TMainForm::OpenDocument(const QString& path) {
+  QString reason;
+  if (!QFileInfo::exists(path)) {
+    reason = Message(kMsgNoFile);
+  } else if (!dialogs_.OpenUrl(QUrl::fromLocalFile(path))) {
+    reason = Message(kMsgNoProgram);
+  } else {
+    return true;
+  }
+  dialogs_.ShowMessage(this, MessageIcon::kError,
+                       Message(kMsgNotOpened) + QLatin1Char(' ') + QDir::toNativeSeparators(path) +
+                           QLatin1Char('\n') + reason,
+                       QString());
+  return false;
+}
+
+void TMainForm::OpenGuide() {
+  OpenDocument(aboutBox_ != nullptr ? aboutBox_->guide()
+                                    : ShippedFile(progpath_, QString::fromUtf16(kUserGuideName)));
+}
+
+void TMainForm::ShowResult(QLineEdit* field, const QString& text) {
+  field->setText(text);
+  // A long number shows its first digits, and whole in the tooltip.
+  field->setCursorPosition(0);
+  const QString hint = hints_.value(field);
+  field->setToolTip(text.isEmpty() ? hint : hint + QLatin1Char('\n') + text);
+}
+
+void TMainForm::MarkSettingFields() {
+  for (const auto& [field, number, used] : NumberFields()) {
+    const QString hint = hints_.value(field);
+    if (number) {
+      field->setStyleSheet(QString());
+      field->setToolTip(hint);
+    } else {
+      field->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid red; }"));
+      const QString note = Message(kMsgNoNumber).arg(used);
+      field->setToolTip(hint.isEmpty() ? note : hint + QLatin1Char('\n') + note);
+    }
+  }
+}
+
+void TMainForm::LoadQtTexts(int code) {
+  // The locales of the language codes; Portuguese as the table writes it.
+  static constexpr std::array<const char*, kLanguageCount> kLocales{"de", "en", "fr",   "nl",
+                                                                    "it", "es", "pt_BR"};
+  QCoreApplication::removeTranslator(qtTexts_);
+  if (code < 0 || code >= kLanguageCount) return;
+  if (qtTexts_->load(QStringLiteral("qtbase_") + QLatin1String(kLocales[static_cast<size_t>(code)]),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(qtTexts_);
+  }
 }
 
 void TMainForm::CancelBtnClick() { cancel_.Request(); }
@@ -237,9 +413,8 @@ void TMainForm::bersetzen1Click() {
   }
   // However the editor was closed: its changes reach the windows at the
   // next start only.
-  dialogs_.ShowMessage(this, MessageIcon::kInformation,
-                       QString::fromStdU16String(MessageText(1, store_)),
-                       QString::fromStdU16String(MessageText(2, store_)));
+  dialogs_.ShowMessage(this, MessageIcon::kInformation, Message(kMsgRestart),
+                       Message(kMsgTranslateCaption));
 }
 
 void TMainForm::ber1Click() {
@@ -252,11 +427,11 @@ void TMainForm::LanguageItemClick(int code) {
   if (dontchlang_) return;
   languageItems[static_cast<size_t>(code)]->setChecked(true);
   store_.SetLanguage(code);
+  LoadQtTexts(code);
   // The notice comes in the language just chosen; the windows follow at the
   // next start.
-  dialogs_.ShowMessage(this, MessageIcon::kInformation,
-                       QString::fromStdU16String(MessageText(1, store_)),
-                       QString::fromStdU16String(MessageText(2, store_)));
+  dialogs_.ShowMessage(this, MessageIcon::kInformation, Message(kMsgRestart),
+                       Message(kMsgLanguageCaption));
 }
 
 void TMainForm::TickLanguageItem(int code) {
@@ -310,6 +485,7 @@ SettingFields TMainForm::Fields() const {
           SplineTestEd->text(),
           LeaveSplineCheck->isChecked(),
           OpenCheck->isChecked(),
+          CleanCheck->isChecked(),
           PreviewCheck->isChecked()};
 }
 
@@ -320,6 +496,7 @@ void TMainForm::SetFields(const SettingFields& fields) {
   SplineTestEd->setText(fields.splinetests);
   LeaveSplineCheck->setChecked(fields.keepsplines);
   OpenCheck->setChecked(fields.openresult);
+  CleanCheck->setChecked(fields.clean);
   PreviewCheck->setChecked(fields.showpreview);
 }
 
@@ -332,8 +509,10 @@ void TMainForm::RestoreWindowState() {
   stateSaved_ = false;
   stateRestored_ = true;
   const WindowStateStore store(programName_);
+  ReadRecentFiles(store, recentFiles_, lastFolder_);
+  Zuletzt1->menuAction()->setEnabled(!recentFiles_.isEmpty());
   // The stored rectangle is that of the frame in screen pixels.
-  const Placement current{placementFlags_, minPosition_, maxPosition_, frameGeometry()};
+  const Placement current{placementFlags_, minPosition_, maxPosition_, NormalFrame()};
   const std::optional<RestoredState> state = ReadWindowState(store, current, Fields(), Screen());
   if (!state) return;
   if (state->placement) {
@@ -341,7 +520,8 @@ void TMainForm::RestoreWindowState() {
     placementFlags_ = state->placement->flags;
     minPosition_ = state->placement->minPosition;
     maxPosition_ = state->placement->maxPosition;
-    move(state->placement->frame.topLeft());
+    move(OntoScreens(state->placement->frame, AvailableScreenAreas(), PrimaryScreenArea())
+             .topLeft());
   }
   const Qt::WindowStates normal = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
   switch (state->show) {
@@ -367,14 +547,10 @@ void TMainForm::SaveWindowState(bool visible) {
                          : isMaximized() ? ShowState::kMaximized
                                          : ShowState::kNormal;
   // The normal rectangle, also while the window is maximized or minimized.
-  QPoint topLeft = pos();
-  if ((isMaximized() || isMinimized()) && !normalGeometry().isEmpty()) {
-    topLeft = normalGeometry().topLeft() - (geometry().topLeft() - pos());
-  }
-  const Placement placement{placementFlags_, minPosition_, maxPosition_,
-                            QRect(topLeft, frameGeometry().size())};
+  const Placement placement{placementFlags_, minPosition_, maxPosition_, NormalFrame()};
   WindowStateStore store(programName_);
   WriteWindowState(store, placement, show, visible, Fields(), Screen());
+  WriteRecentFiles(store, recentFiles_, lastFolder_);
   store.Sync();
   stateSaved_ = true;
 }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The main window: the six setting fields, the convert, cancel and reset
+// The main window: the setting fields, the convert, cancel and reset
 // buttons, status line, progress bar, result fields and the menus; the
 // program's start-up steps and the state it keeps across a use.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -20,11 +23,15 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QTranslator;
 
 namespace tessarin {
 
@@ -80,11 +87,31 @@ class TMainForm : public QMainWindow {
   RunReport KonvertDXF(const QString& input, const QString& output,
                        const ConversionSettings& settings);
   // A run whose escaping error is shown instead of ending the program;
-  // nothing when one escaped.
+  // nothing when one escaped. After a completed run the status line also
+  // gives the counts and, where a field's text was no number, the values
+  // used.
   std::optional<RunReport> GuardedRun(const QString& input, const QString& output,
                                       const ConversionSettings& settings);
+  // The files converted last, the latest first (at most five), and the
+  // folder of the last one, where the open dialog starts.
+  const QStringList& recentFiles() const { return recentFiles_; }
+  const QString& lastFolder() const { return lastFolder_; }
+  // Fills the menu of the last files; it does so itself when it opens.
+  void RebuildRecentMenu();
 
-  // The six setting fields as values.
+  // Opens `path` with the desktop's program for it; a box says what failed
+  // and why when that cannot be done.
+  bool OpenDocument(const QString& path);
+  // Opens the user guide.
+  void OpenGuide();
+  // A result field shows `text` from its start, and the whole number in its
+  // tooltip.
+  void ShowResult(QLineEdit* field, const QString& text);
+  // Marks each number field whose text is no number: a red frame, and a
+  // tooltip naming the value a run uses instead.
+  void MarkSettingFields();
+
+  // The setting fields as values.
   SettingFields Fields() const;
   void SetFields(const SettingFields& fields);
 
@@ -99,7 +126,7 @@ class TMainForm : public QMainWindow {
   void KonvertBtnClick();
   // Converts `input`, asking only for the output (NAME-arcs.dxf beside it
   // proposed): a file the desktop hands over when the user opens it with
-  // the program.
+  // the program, one dropped onto the window, or one of the last files.
   void KonvertFile(const QString& input);
   void CancelBtnClick();
   void ResetBtnClick();
@@ -158,11 +185,17 @@ class TMainForm : public QMainWindow {
   QLineEdit* SplineTestEd;
   QCheckBox* LeaveSplineCheck;
   QCheckBox* OpenCheck;
+  QCheckBox* CleanCheck;
   QCheckBox* PreviewCheck;
   FileDialogSettings* OpenDialog1;
   FileDialogSettings* SaveDialog1;
+  QMenu* Datei1;
+  QAction* Konvertieren1;
+  QMenu* Zuletzt1;
+  QAction* Beenden1;
   QMenu* Sprache1;
   QMenu* Hilfe1;
+  QAction* Anleitung1;
   // The seven language items in menu order; the index is the language code.
   std::array<QAction*, 7> languageItems;
   QActionGroup* languageGroup;
@@ -172,19 +205,43 @@ class TMainForm : public QMainWindow {
   QAction* Vorschau1;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  // A showing restores the stored state and runs FormShow first.
+  void setVisible(bool visible) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateControls();
   void CreateMenus();
   void FormCreate();
+  // At the first showing, after the interface translation: tooltips, the
+  // dialogs' second filter, the accelerators.
+  void FinishTexts();
+  void MarkAccelerators();
+  // Qt's own texts (dialog buttons, file dialogs) in language `code`.
+  void LoadQtTexts(int code);
+  // A conversion from `input` to `output` as the user asked for it.
+  void Run(const QString& input, const QString& output);
+  void ShowRunSummary(const RunReport& report);
+  // Catalogue message `number` in the language in force.
+  QString Message(int number);
+  // The four number fields: whether each text is a number, and the value a
+  // run takes from it.
+  struct NumberField {
+    QLineEdit* field;
+    bool number;
+    QString used;
+  };
+  std::array<NumberField, 4> NumberFields() const;
   void LanguageItemClick(int code);
   void TickLanguageItem(int code);
   void CloseIfPending();
-  // After an interactive run: the preview opens when the switch asks for it.
-  void PreviewIfWanted(const std::optional<RunReport>& report);
   ScreenFacts Screen() const;
+  // The window manager's frame around the window; none before it is shown.
+  QMargins FrameMargins() const;
+  // The frame's rectangle in the normal show state, in screen pixels.
+  QRect NormalFrame() const;
 
   QStringList arguments_;
   Dialogs& dialogs_;
@@ -205,6 +262,10 @@ class TMainForm : public QMainWindow {
   bool closePending_ = false;  // closed during a run: close once it has ended
   bool endRequested_ = false;
   std::optional<int> batchExitStatus_;
+  QStringList recentFiles_;
+  QString lastFolder_;
+  QHash<const QWidget*, QString> hints_;  // the controls' tooltips in the language in force
+  QTranslator* qtTexts_;
 
   // Window state: restored since creation, saved since the last restore.
   bool stateRestored_ = false;
@@ -216,6 +277,9 @@ class TMainForm : public QMainWindow {
   QPoint minPosition_{-1, -1};
   QPoint maxPosition_{-1, -1};
 };
+
+// The first local file named *.dxf (in any case) of a drag, or an empty text.
+QString DroppedDrawing(const QMimeData& data);
 
 // The folder of the program started as `argument0` (the path as given, not
 // the resolved file), ending in a separator.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window's definition: one table of its controls with their places
 // and texts, the code that builds them from it, and the menu bar.
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
@@ -14,12 +15,15 @@
 #include <QShortcut>
 #include <QStyle>
 #include <array>
+#include <span>
 #include <type_traits>
 #include <variant>
 
+#include "accelerators.h"
 #include "appearance.h"
 #include "file_dialog_settings.h"
 #include "main_form.h"
+#include "message_catalogue.h"
 #include "options_file.h"
 #include "setting_fields.h"
 
@@ -87,9 +91,78 @@ const ControlDefinition kControls[] = {
      u"Spline Kurven zusätzlich erhalten lassen, um das Ergebnis vergleichen zu können"},
     {&TMainForm::OpenCheck, "OpenCheck", Parent::kClientArea, 8, 247, 534, 17,
      u"Öffne DXF Datei nach der Konvertierung"},
+    {&TMainForm::CleanCheck, "CleanCheck", Parent::kClientArea, 8, 270, 534, 17,
+     u"Saubere Polylinien: ein Punkt je Übergang, keine Segmente der Länge null"},
     {&TMainForm::PreviewCheck, "PreviewCheck", Parent::kClientArea, 8, 316, 534, 17,
      u"Vorschau nach der Konvertierung zeigen"},
 };
+
+// What the controls do, in the order in which the Tab key goes through them;
+// a control joins that order, and gets its tooltip, by a line here. Those
+// left out (the read-only result fields, the progress bar) take no focus
+// from the Tab key. A field's label, where named, shows the field's tooltip
+// and its accelerator moves the focus to the field. The tooltips are texts of
+// the translation table, looked up at the first showing.
+struct ControlUse {
+  const char* name;
+  const char* label;  // null: none
+  const char16_t* hint;
+};
+const ControlUse kTabOrder[] = {
+    {"KonvertBtn", nullptr,
+     u"Eine DXF Datei wählen und ihre Splines in Kreisbögen umwandeln (Strg+O, oder die Datei auf "
+     u"das Fenster ziehen)"},
+    {"CancelBtn", nullptr,
+     u"Die laufende Umwandlung abbrechen (Esc); was bis dahin geschrieben ist, bleibt"},
+    {"AbwEd", "Label2",
+     u"Größte erlaubte Abweichung eines Kreisbogens vom Spline, in Prozent seiner Größe; "
+     u"Bereich 0,01 bis 100"},
+    {"AbwEinhED", "Label3",
+     u"Größte erlaubte Abweichung eines Kreisbogens vom Spline, in Zeichnungseinheiten; "
+     u"Bereich 0,01 bis 10000"},
+    {"TestEd", "Label4",
+     u"An so vielen Stellen wird jeder Kreisbogen gegen den Spline gemessen; Bereich 3 bis "
+     u"10000"},
+    {"SplineTestEd", "Label5",
+     u"So viele Punkte des Splines werden für jeden Kreisbogen abgetastet; Bereich 10 bis 10000"},
+    {"LeaveSplineCheck", nullptr,
+     u"Jeden Spline neben seiner Polylinie in der Ausgabe behalten, um beide zu vergleichen"},
+    {"OpenCheck", nullptr,
+     u"Die fertige DXF Datei mit dem Programm öffnen, das der Desktop für DXF Dateien verwendet"},
+    {"CleanCheck", nullptr,
+     u"Jeden Übergang zweier Kreisbögen als einen Punkt schreiben und keine Segmente der Länge "
+     u"null; aus: zwei Punkte je Kreisbogen wie bisher"},
+    {"PreviewCheck", nullptr,
+     u"Nach jeder Umwandlung die Vorschau neben diesem Fenster zeigen: die Zeichnung, ihre "
+     u"Splines und die Kreisbögen, farbig nach ihrer Abweichung (Strg+P)"},
+    {"ResetBtn", nullptr,
+     u"Die vier Zahlen auf 1, 1, 10 und 1000 zurücksetzen; die Schalter bleiben, wie sie sind"},
+};
+// Controls outside the Tab order with a tooltip of their own. The result
+// fields' tooltips are messages (they also name the last values).
+const ControlUse kOtherHints[] = {
+    {"ProgressBar1", nullptr, u"Fortschritt der laufenden Umwandlung"},
+};
+
+// The accelerator letter each text gets in German, where it is free; every
+// other text, and every translation without that letter, gets the first
+// free letter (see MarkAccelerator). A menu's items share their letters, and
+// the menu bar shares its letters with the window's buttons, switches and
+// labels.
+struct AcceleratorLetter {
+  const char* name;
+  char16_t letter;
+};
+constexpr AcceleratorLetter kAcceleratorLetters[] = {
+    {"Datei1", u'd'},    {"Sprache1", u's'},   {"Hilfe1", u'h'},        {"KonvertBtn", u'k'},
+    {"CancelBtn", u'c'}, {"ResetBtn", u'z'},   {"Konvertieren1", u'k'}, {"Zuletzt1", u'z'},
+    {"Beenden1", u'b'},  {"Anleitung1", u'a'}, {"ber1", u'ü'},
+};
+
+// A second filter beside the DXF one of the dialogs, added at the first
+// showing: the DXF filter is one text of the table (its translation may
+// carry its own patterns).
+constexpr char16_t kAllFilesFilter[] = u"Alle Dateien (*)";
 
 struct LanguageItem {
   const char* name;
@@ -125,8 +198,8 @@ Widget* CreateControl(const ControlDefinition& definition, QWidget* parent) {
   }
   widget->setGeometry(definition.left, definition.top, definition.width, height);
   if constexpr (std::is_same_v<Widget, QPushButton>) {
-    // No default button: Return presses only the button that has the focus.
-    widget->setAutoDefault(false);
+    // No default button, but Return presses the button that has the focus.
+    widget->setAutoDefault(true);
     widget->setDefault(false);
   } else if constexpr (std::is_same_v<Widget, QLineEdit>) {
     widget->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -188,12 +261,22 @@ void TMainForm::CreateControls() {
   Label7->setWordWrap(true);
   Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  QWidget* focusOrder[] = {KonvertBtn,   CancelBtn, LeaveSplineCheck, AbwEd,    AbwEinhED, TestEd,
-                           SplineTestEd, OpenCheck, PreviewCheck,     ResetBtn, Edit1,     Edit2};
-  for (size_t i = 0; i + 1 < std::size(focusOrder); ++i) {
-    setTabOrder(focusOrder[i], focusOrder[i + 1]);
+  // The Tab key goes through the table's controls; the result fields can
+  // still be clicked into to copy their numbers.
+  QWidget* previous = nullptr;
+  for (const ControlUse& use : kTabOrder) {
+    auto* control = findChild<QWidget*>(QLatin1String(use.name));
+    if (control == nullptr) continue;
+    if (previous != nullptr) setTabOrder(previous, control);
+    previous = control;
+    if (use.label != nullptr) {
+      if (auto* label = findChild<QLabel*>(QLatin1String(use.label))) label->setBuddy(control);
+    }
   }
+  for (QLineEdit* result : {Edit1, Edit2}) result->setFocusPolicy(Qt::ClickFocus);
   KonvertBtn->setFocus();
+  // A .dxf file dropped onto the window is converted.
+  setAcceptDrops(true);
 
   // Escape presses the cancel button while it is enabled.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -215,6 +298,23 @@ void TMainForm::CreateControls() {
 
 void TMainForm::CreateMenus() {
   menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+  Datei1 = menuBar()->addMenu(QStringLiteral("Datei"));
+  Datei1->setObjectName(QStringLiteral("Datei1"));
+  Konvertieren1 = Datei1->addAction(QStringLiteral("DXF Datei konvertieren..."));
+  Konvertieren1->setObjectName(QStringLiteral("Konvertieren1"));
+  Konvertieren1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  connect(Konvertieren1, &QAction::triggered, this, &TMainForm::KonvertBtnClick);
+  // The entries are made when the menu opens, never while the interface
+  // translation walks the window: file names are no texts of the table.
+  Zuletzt1 = Datei1->addMenu(QStringLiteral("Zuletzt konvertiert"));
+  Zuletzt1->setObjectName(QStringLiteral("Zuletzt1"));
+  connect(Zuletzt1, &QMenu::aboutToShow, this, &TMainForm::RebuildRecentMenu);
+  Datei1->addSeparator();
+  Beenden1 = Datei1->addAction(QStringLiteral("Beenden"));
+  Beenden1->setObjectName(QStringLiteral("Beenden1"));
+  Beenden1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(Beenden1, &QAction::triggered, this, &QWidget::close);
+
   Sprache1 = menuBar()->addMenu(QStringLiteral("Sprache"));
   Sprache1->setObjectName(QStringLiteral("Sprache1"));
   languageGroup = new QActionGroup(this);
@@ -242,9 +342,77 @@ void TMainForm::CreateMenus() {
 
   Hilfe1 = menuBar()->addMenu(QStringLiteral("Hilfe"));
   Hilfe1->setObjectName(QStringLiteral("Hilfe1"));
+  Anleitung1 = Hilfe1->addAction(QStringLiteral("Anleitung..."));
+  Anleitung1->setObjectName(QStringLiteral("Anleitung1"));
+  Anleitung1->setShortcut(QKeySequence(Qt::Key_F1));
+  connect(Anleitung1, &QAction::triggered, this, &TMainForm::OpenGuide);
   ber1 = Hilfe1->addAction(QStringLiteral("Über..."));
   ber1->setObjectName(QStringLiteral("ber1"));
   connect(ber1, &QAction::triggered, this, &TMainForm::ber1Click);
+}
+
+void TMainForm::FinishTexts() {
+  const auto translate = [this](const char16_t* text) {
+    return QString::fromStdU16String(store_.TranslateText(text));
+  };
+  hints_.clear();
+  const std::span<const ControlUse> tables[] = {kTabOrder, kOtherHints};
+  for (const std::span<const ControlUse> table : tables) {
+    for (const ControlUse& use : table) {
+      auto* control = findChild<QWidget*>(QLatin1String(use.name));
+      if (control == nullptr) continue;
+      const QString hint = translate(use.hint);
+      hints_.insert(control, hint);
+      control->setToolTip(hint);
+      if (use.label != nullptr) {
+        if (auto* label = findChild<QLabel*>(QLatin1String(use.label))) label->setToolTip(hint);
+      }
+    }
+  }
+  hints_.insert(Edit1, Message(kMsgMinPercent));
+  hints_.insert(Edit2, Message(kMsgMinUnits));
+  ShowResult(Edit1, Edit1->text());
+  ShowResult(Edit2, Edit2->text());
+  MarkSettingFields();
+
+  const QString allFiles = translate(kAllFilesFilter) + QStringLiteral("|*");
+  for (FileDialogSettings* dialog : {OpenDialog1, SaveDialog1}) {
+    dialog->setFilter(dialog->filter() + QLatin1Char('|') + allFiles);
+  }
+  MarkAccelerators();
+}
+
+void TMainForm::MarkAccelerators() {
+  const auto preferred = [](const QObject* object) {
+    for (const AcceleratorLetter& entry : kAcceleratorLetters) {
+      if (object->objectName() == QLatin1String(entry.name)) return QChar(entry.letter);
+    }
+    return QChar();
+  };
+  const auto markAction = [&](QAction* action, QString& used) {
+    if (action->isSeparator() || action->text().isEmpty()) return;
+    const QObject* named = action;
+    if (action->menu() != nullptr) named = action->menu();
+    action->setText(MarkAccelerator(action->text(), preferred(named), used));
+  };
+  // The menu bar and the window's controls share Alt and their letters.
+  QString used;
+  for (QAction* title : menuBar()->actions()) markAction(title, used);
+  for (const ControlUse& use : kTabOrder) {
+    if (auto* button = findChild<QAbstractButton*>(QLatin1String(use.name))) {
+      button->setText(MarkAccelerator(button->text(), preferred(button), used));
+    }
+    if (use.label == nullptr) continue;
+    if (auto* label = findChild<QLabel*>(QLatin1String(use.label))) {
+      label->setText(MarkAccelerator(label->text(), preferred(label), used));
+    }
+  }
+  // Each menu's items among themselves.
+  for (QAction* title : menuBar()->actions()) {
+    if (title->menu() == nullptr) continue;
+    QString items;
+    for (QAction* action : title->menu()->actions()) markAction(action, items);
+  }
 }
 
 }  // namespace tessarin

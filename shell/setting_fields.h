@@ -17,14 +17,19 @@ struct SettingFields {
   QString splinetests = QString::fromStdString(SettingTexts{}.splinetests);  // SplineTestEd
   bool keepsplines = false;                                                  // LeaveSplineCheck
   bool openresult = false;                                                   // OpenCheck
+  bool clean = false;                                                        // CleanCheck
   bool showpreview = false;                                                  // PreviewCheck
   bool operator==(const SettingFields&) const = default;
 };
 
 // The fields' texts as the run's front end parses them, and back.
 inline SettingTexts TextsOf(const SettingFields& fields) {
-  return {fields.maxpercent.toStdString(), fields.maxunits.toStdString(),
-          fields.arctests.toStdString(), fields.splinetests.toStdString(), fields.keepsplines};
+  return {fields.maxpercent.toStdString(),
+          fields.maxunits.toStdString(),
+          fields.arctests.toStdString(),
+          fields.splinetests.toStdString(),
+          fields.keepsplines,
+          fields.clean};
 }
 inline SettingFields FieldsOf(const SettingTexts& texts, bool openresult) {
   return {QString::fromStdString(texts.maxpercent),
@@ -32,7 +37,8 @@ inline SettingFields FieldsOf(const SettingTexts& texts, bool openresult) {
           QString::fromStdString(texts.arctests),
           QString::fromStdString(texts.splinetests),
           texts.keepsplines,
-          openresult};
+          openresult,
+          texts.clean};
 }
 
 }  // namespace tessarin

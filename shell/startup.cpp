@@ -59,6 +59,8 @@ int RunProgram(const QStringList& arguments, Dialogs& dialogs, bool invisible) {
   ProgramWindows windows = CreateProgramWindows(arguments, dialogs);
   TMainForm& form = *windows.mainForm;
   if (batch) {
+    // Where nobody sees the window, its status lines go to stderr as well.
+    if (invisible) form.host().SetConsole(stderr);
     // The showing's steps without the showing: the window is never seen.
     form.PrepareShowing();
     if (form.endRequested()) return form.batchExitStatus().value_or(0);

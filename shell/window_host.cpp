@@ -9,7 +9,6 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QTime>
-#include <QUrl>
 
 #include "dialogs.h"
 #include "main_form.h"
@@ -30,14 +29,44 @@ QString ComposeMessage(TranslationStore& store, int message, const std::string& 
 }  // namespace
 
 void MainFormHost::ShowStatus(int message, const std::string& argument) {
-  form_.Label1->setText(ComposeMessage(form_.store(), message, argument));
+  const QString text = ComposeMessage(form_.store(), message, argument);
+  form_.Label1->setText(text);
+  form_.Label1->setToolTip(QString());
+  Echo(text);
+}
+
+void MainFormHost::AddToStatus(const QStringList& parts) {
+  QString text = form_.Label1->text();
+  for (const QString& part : parts) {
+    text += QStringLiteral(" \u2013 ") + part;
+    Echo(part);
+  }
+  // Too long for the line: its end is left out there, and the whole text is
+  // the tooltip.
+  const int width = form_.Label1->contentsRect().width();
+  const QString shown =
+      form_.Label1->fontMetrics().elidedText(text, Qt::ElideRight, width > 0 ? width : 1 << 20);
+  form_.Label1->setText(shown);
+  form_.Label1->setToolTip(shown == text ? QString() : text);
+}
+
+void MainFormHost::Echo(const QString& line) {
+  if (console_ == nullptr) return;
+  std::fprintf(console_, "%s\n", line.toUtf8().constData());
+  std::fflush(console_);
 }
 
 void MainFormHost::ShowProgress(int position) { form_.ProgressBar1->setValue(position); }
 
 void MainFormHost::ShowMinima(const std::string& percent, const std::string& units) {
-  form_.Edit1->setText(QString::fromStdString(percent));
-  form_.Edit2->setText(QString::fromStdString(units));
+  form_.ShowResult(form_.Edit1, QString::fromStdString(percent));
+  form_.ShowResult(form_.Edit2, QString::fromStdString(units));
+  const auto line = [this](int message, const std::string& value) {
+    return QString::fromStdU16String(MessageText(message, form_.store())) + QLatin1Char(' ') +
+           QString::fromStdString(value);
+  };
+  Echo(line(kMsgMinPercent, percent));
+  Echo(line(kMsgMinUnits, units));
 }
 
 void MainFormHost::SetRunning(bool running) { form_.SetRunning(running); }
@@ -52,7 +81,7 @@ void MainFormHost::Pump() { QCoreApplication::processEvents(); }
 bool MainFormHost::OpenResultWanted() { return form_.OpenCheck->isChecked(); }
 
 void MainFormHost::OpenFile(const std::string& path) {
-  dialogs_.OpenUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  form_.OpenDocument(QString::fromStdString(path));
 }
 
 std::string MainFormHost::TimeOfDay() {

@@ -3,6 +3,8 @@
 // result fields, buttons and message boxes, and the event pump.
 #pragma once
 
+#include <QStringList>
+#include <cstdio>
 #include <string>
 
 #include "front_end.h"
@@ -28,9 +30,19 @@ class MainFormHost final : public FrontEnd {
   void OpenFile(const std::string& path) override;
   std::string TimeOfDay() override;
 
+  // Appends `parts` to the status line, each after a dash.
+  void AddToStatus(const QStringList& parts);
+  // Where nobody sees the window (a batch run without a display), the status
+  // lines and the minima are also written to `console`, one a line, in the
+  // language in force. Null: nowhere.
+  void SetConsole(std::FILE* console) { console_ = console; }
+
  private:
+  void Echo(const QString& line);
+
   TMainForm& form_;
   Dialogs& dialogs_;
+  std::FILE* console_ = nullptr;
 };
 
 }  // namespace tessarin

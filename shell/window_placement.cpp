@@ -4,6 +4,7 @@
 #include "window_placement.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -88,6 +89,50 @@ void ReadSwitch(const StoredValues& store, QLatin1String name, bool& field) {
 
 }  // namespace
 
+QRect OntoScreens(const QRect& frame, const std::vector<QRect>& available, const QRect& primary) {
+  // In 64 bits: a frame far out may be large.
+  const auto area = [](const QRect& rect) {
+    return rect.isEmpty() ? int64_t{0} : int64_t{rect.width()} * rect.height();
+  };
+  int64_t onScreens = 0;
+  bool titleReachable = false;
+  const QRect topEdge(frame.left(), frame.top(), frame.width(), 1);
+  // The screens do not overlap, so their shares add up.
+  for (const QRect& screen : available) {
+    onScreens += area(frame.intersected(screen));
+    titleReachable = titleReachable || topEdge.intersects(screen);
+  }
+  if (titleReachable && 2 * onScreens > area(frame)) return frame;
+  QRect centred(QPoint(), frame.size());
+  centred.moveCenter(primary.center());
+  return QRect(
+      QPoint(std::max(centred.left(), primary.left()), std::max(centred.top(), primary.top())),
+      frame.size());
+}
+
+void RememberFile(QStringList& files, const QString& file) {
+  files.removeAll(file);
+  files.prepend(file);
+  while (files.size() > kRecentFileCount) files.removeLast();
+}
+
+void ReadRecentFiles(const StoredValues& store, QStringList& files, QString& folder) {
+  files.clear();
+  for (int i = 1; i <= kRecentFileCount; ++i) {
+    const QString file =
+        store.Text(QString(names::kRecentFile) + QString::number(i)).value_or(QString());
+    if (!file.isEmpty() && !files.contains(file)) files.append(file);
+  }
+  folder = store.Text(names::kLastFolder).value_or(QString());
+}
+
+void WriteRecentFiles(StoredValues& store, const QStringList& files, const QString& folder) {
+  for (int i = 1; i <= kRecentFileCount; ++i) {
+    store.SetText(QString(names::kRecentFile) + QString::number(i), files.value(i - 1));
+  }
+  store.SetText(names::kLastFolder, folder);
+}
+
 ShowState ShowStateOf(int showCmd) {
   switch (showCmd) {
     case 2:
@@ -115,6 +160,7 @@ std::optional<RestoredState> ReadWindowState(const StoredValues& store, const Pl
   ReadText(store, names::kAbwEinhED, state.fields.maxunits);
   ReadText(store, names::kTestEd, state.fields.arctests);
   ReadText(store, names::kSplineTestEd, state.fields.splinetests);
+  ReadSwitch(store, names::kCleanCheck, state.fields.clean);
   ReadSwitch(store, names::kPreviewCheck, state.fields.showpreview);
   return state;
 }
@@ -148,6 +194,8 @@ void WriteWindowState(StoredValues& store, const Placement& placement, ShowState
   store.SetText(names::kAbwEinhED, TrimBlanksAndControls(fields.maxunits));
   store.SetText(names::kTestEd, TrimBlanksAndControls(fields.arctests));
   store.SetText(names::kSplineTestEd, TrimBlanksAndControls(fields.splinetests));
+  // Switches added since the first layout follow it.
+  store.SetText(names::kCleanCheck, truth(fields.clean));
   store.SetText(names::kPreviewCheck, truth(fields.showpreview));
 }
 

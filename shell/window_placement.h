@@ -6,7 +6,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "setting_fields.h"
 
@@ -58,6 +60,26 @@ std::optional<RestoredState> ReadWindowState(const StoredValues& store, const Pl
 // read back.
 void WriteWindowState(StoredValues& store, const Placement& placement, ShowState show, bool visible,
                       const SettingFields& fields, const ScreenFacts& screen);
+
+// Where a window's frame goes when it is to stand at `frame`: there, when
+// more than half of it lies on the screens' available areas (`available`)
+// and its top edge, where the title bar is, on one of them; otherwise centred
+// in the primary screen's available area (`primary`), or at that area's
+// top-left corner where the frame is larger. A position stored on a larger or
+// removed monitor, or at another scale factor, so stays reachable.
+QRect OntoScreens(const QRect& frame, const std::vector<QRect>& available, const QRect& primary);
+
+// How many files the menu of the last files holds.
+inline constexpr int kRecentFileCount = 5;
+
+// Puts `file` first among `files`, once, and keeps the first kRecentFileCount.
+void RememberFile(QStringList& files, const QString& file);
+
+// The last files and the last folder as stored; missing and empty values are
+// passed over.
+void ReadRecentFiles(const StoredValues& store, QStringList& files, QString& folder);
+// Writes them; a file number beyond the list is stored empty.
+void WriteRecentFiles(StoredValues& store, const QStringList& files, const QString& folder);
 
 // A stored "ShowCmd": 2, 6 and 7 minimized, 3 maximized, everything else
 // normal.

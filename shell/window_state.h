@@ -27,7 +27,12 @@ inline constexpr QLatin1String kAbwEd{"AbwEd_Text"};
 inline constexpr QLatin1String kAbwEinhED{"AbwEinhED_Text"};
 inline constexpr QLatin1String kTestEd{"TestEd_Text"};
 inline constexpr QLatin1String kSplineTestEd{"SplineTestEd_Text"};
+inline constexpr QLatin1String kCleanCheck{"CleanCheck_Checked"};
 inline constexpr QLatin1String kPreviewCheck{"PreviewCheck_Checked"};
+// Beside the stored layout: the files converted last, "RecentFile1" (the
+// latest) to "RecentFile5", and the folder of the last one.
+inline constexpr QLatin1String kRecentFile{"RecentFile"};
+inline constexpr QLatin1String kLastFolder{"LastFolder"};
 }  // namespace state_names
 
 // The text without blanks and control characters (up to U+0020) at either

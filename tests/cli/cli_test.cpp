@@ -21,6 +21,7 @@
 
 #include "failure_table.h"
 #include "process.h"
+#include "read_file.h"
 #include "unprivileged.h"
 
 namespace tessarin {
@@ -31,10 +32,7 @@ using testing::RunProcess;
 
 const std::string kCli = std::string(TESSARIN_BINARY_DIR) + "/tessarin-cli";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::ReadFile;
 
 class CliTest : public ::testing::Test {
  protected:
@@ -168,6 +166,49 @@ TEST_F(CliTest, KeepSplinesOnlyForTrue) {
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadFile(Path("out.dxf")).find("0\r\nSPLINE\r\n") != std::string::npos, row.kept);
   }
+}
+
+TEST_F(CliTest, CleanOptionWritesOneVertexPerJunction) {
+  // A V of two straight segments: two arcs, so four vertices by default and
+  // three clean ones, whichever place the option has.
+  std::ofstream(Path("v.dxf"), std::ios::binary)
+      << "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\nA\n71\n1\n10\n0\n20\n0\n10\n5\n20\n0\n"
+         "10\n5\n20\n5\n0\nENDSEC\n0\nEOF\n";
+  struct Row {
+    std::vector<std::string> arguments;
+    const char* count;
+  };
+  const Row rows[] = {
+      {{Path("v.dxf"), Path("out.dxf")}, "\r\n90\r\n4\r\n"},
+      {{"--clean", Path("v.dxf"), Path("out.dxf")}, "\r\n90\r\n3\r\n"},
+      {{Path("v.dxf"), Path("out.dxf"), "1", "1", "--clean"}, "\r\n90\r\n3\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.count);
+    const auto result = RunProcess(kCli, row.arguments);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(ReadFile(Path("out.dxf")).find(row.count), std::string::npos);
+  }
+}
+
+TEST_F(CliTest, FitPointSearchOnRequestRepeatsWithASeed) {
+  // Fit points only: the interpolated curve by default, the random search on
+  // request, the same search again with the same seed.
+  std::ofstream(Path("fit.dxf"), std::ios::binary)
+      << "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\nA\n11\n0\n21\n0\n11\n3\n21\n4\n11\n6\n21\n1\n"
+         "11\n9\n21\n5\n0\nENDSEC\n0\nEOF\n";
+  const auto convert = [this](std::vector<std::string> options) {
+    options.insert(options.end(), {Path("fit.dxf"), Path("out.dxf")});
+    const auto result = RunProcess(kCli, options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return ReadFile(Path("out.dxf"));
+  };
+  const std::string interpolated = convert({});
+  EXPECT_EQ(convert({}), interpolated);
+  const std::string searched = convert({"--fit-points=search", "--seed", "7"});
+  EXPECT_NE(searched, interpolated);
+  EXPECT_EQ(convert({"--seed", "7", "--fit-points=search"}), searched);
+  EXPECT_NE(convert({"--fit-points=search", "--seed", "8"}), searched);
 }
 
 // The failure table: each case ends with its exit status and its message on

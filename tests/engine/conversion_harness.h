@@ -30,10 +30,12 @@ struct ConversionOutcome {
 
 inline ConversionOutcome Convert(const std::string& input, const SettingTexts& texts,
                                  Implementation implementation, bool parallel = true,
-                                 uint64_t seed = 1) {
+                                 uint64_t seed = 1,
+                                 FitPointMethod fitPoints = FitPointMethod::kInterpolate) {
   RecordingHost host;
   EngineOptions options;
   options.seed = seed;
+  options.fitPoints = fitPoints;
   options.parallel = parallel;
   std::optional<reference::Random> random;
   if (implementation == Implementation::kReference) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fit_point_polygon.h"
@@ -37,16 +39,25 @@ class DxfBuilder {
     }
   }
 
-  // A SPLINE given by fit points only.
-  void FitSpline(const std::vector<Tmypoi>& fit) {
+  // A SPLINE given by fit points only, with its end tangents where given.
+  void FitSpline(const std::vector<Tmypoi>& fit, bool closed = false,
+                 const std::optional<std::pair<Tmypoi, Tmypoi>>& tangents = std::nullopt) {
     Start();
-    Pair("70", "8");
+    Pair("70", closed ? "9" : "8");
     Pair("71", "3");
     Pair("74", std::to_string(fit.size()));
+    if (tangents) {
+      for (const auto& [code, t] :
+           {std::pair{1, tangents->first}, std::pair{2, tangents->second}}) {
+        Pair(std::to_string(11 + code), Number(t.x));
+        Pair(std::to_string(21 + code), Number(t.y));
+        Pair(std::to_string(31 + code), Number(t.z));
+      }
+    }
     for (const Tmypoi& p : fit) {
       Pair("11", Number(p.x));
       Pair("21", Number(p.y));
-      Pair("31", "0.0");
+      Pair("31", p.z == 0.0 ? "0.0" : Number(p.z));
     }
   }
 

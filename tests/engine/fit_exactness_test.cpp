@@ -9,10 +9,12 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "conversion_harness.h"
 #include "dxf_builder.h"
 #include "random_curves.h"
+#include "read_file.h"
 
 namespace tessarin {
 namespace {
@@ -24,12 +26,7 @@ bool SameBits(double a, double b) {
   return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using testing::ReadFile;
 
 TEST(FitExactness, WholeConversionsOfTheTestFilesAsTheReference) {
   const SettingTexts defaults;
@@ -76,11 +73,16 @@ TEST(FitExactness, GeneratedFileWithFitPointSplinesAsTheReference) {
     dxf.Spline(testing::MakeRandomCurve(random, 3, 8, KnotKind::kClamped, s % 2 == 1, 20.0).curve);
   }
   const std::string input = dxf.Finish();
-  for (const uint64_t seed : {1u, 2u}) {
+  // The interpolated curves, and the search's polygons with two seeds.
+  const std::pair<FitPointMethod, uint64_t> runs[] = {{FitPointMethod::kInterpolate, 1},
+                                                      {FitPointMethod::kSearch, 1},
+                                                      {FitPointMethod::kSearch, 2}};
+  for (const auto& [method, seed] : runs) {
+    SCOPED_TRACE(seed);
     const testing::ConversionOutcome engine =
-        testing::Convert(input, SettingTexts{}, Implementation::kEngine, true, seed);
+        testing::Convert(input, SettingTexts{}, Implementation::kEngine, true, seed, method);
     const testing::ConversionOutcome reference =
-        testing::Convert(input, SettingTexts{}, Implementation::kReference, true, seed);
+        testing::Convert(input, SettingTexts{}, Implementation::kReference, true, seed, method);
     EXPECT_EQ(engine.output, reference.output);
     EXPECT_EQ(engine.pumps, reference.pumps);
     EXPECT_EQ(engine.report.splines, 8);

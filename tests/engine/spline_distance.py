@@ -4,16 +4,21 @@
 LWPOLYLINE that follows it (a conversion with the splines kept).
 
 The spline is evaluated independently with scipy's BSpline on its domain
-[t[p], t[n]] (homogeneous coordinates for the weights); the polyline is drawn
-from its vertices and bulges, closing segment included. Both are sampled with
-a spacing of at most h, so each reported distance is at most h above the true
+[t[p], t[n]] (homogeneous coordinates for the weights); a spline given by fit
+points only is the cubic that ezdxf's fit_points_to_cad_cv builds through
+them as CAD programs do (with the stored end tangents; two points without
+tangents: the line), projected onto XY. The polyline is drawn from its
+vertices and bulges, closing segment included. Both are sampled with a
+spacing of at most h, so each reported distance is at most h above the true
 one.
 
 Usage: spline_distance.py FILE.dxf...
 Prints one line per spline, counted from 0 in each file:
   <file> <index> control <distance> <h>   a spline with control points
-  <file> <index> <other kind> - -         fit points only, no domain, ...
-Exit status 2 when numpy or scipy is missing.
+  <file> <index> fit <distance> <h>       a spline with fit points only
+  <file> <index> <other kind> - -         a stored knot vector for fit points,
+                                          no domain, ...
+Exit status 2 when numpy, scipy or ezdxf is missing.
 """
 import math
 import sys
@@ -22,6 +27,7 @@ try:
     import numpy as np
     from scipy.interpolate import BSpline
     from scipy.spatial import cKDTree
+    from ezdxf.math import fit_points_to_cad_cv
 except ImportError:
     sys.exit(2)
 
@@ -68,7 +74,13 @@ def entities(path):
 def read_spline(groups):
     degree, knots, controls, fits, weights = 3, [], [], [], []
     closed = False
+    tangents = {}
     for code, value in groups:
+        if code in (b"12", b"22", b"32", b"13", b"23", b"33"):
+            v = number(value)
+            end, axis = code[1:], int(code[:1]) - 1
+            if v is not None and (axis == 0 or end in tangents):
+                tangents.setdefault(end, [0.0, 0.0, 0.0])[axis] = v
         if code == b"71":
             v = integer(value)
             degree = degree if v is None else v
@@ -96,13 +108,33 @@ def read_spline(groups):
         elif code == b"11":
             v = number(value)
             if v is not None:
-                fits.append(v)
+                fits.append([v, 0.0, 0.0])
+        elif code in (b"21", b"31") and fits:
+            v = number(value)
+            if v is not None:
+                fits[-1][1 if code == b"21" else 2] = v
     # One weight per control point: the k-th belongs to the k-th point,
     # whether the writer put them after each point or in one block.
     if weights and len(weights) == len(controls):
         for c, w in zip(controls, weights):
             c[2] = w
-    return degree, knots, controls, fits, closed
+    return degree, knots, controls, fits, closed, tangents
+
+
+def cad_curve(fits, tangents):
+    """Knots and control points [x, y, 1] of the cubic CAD programs draw
+    through the fit points; None without one."""
+    points = [p for i, p in enumerate(fits) if i == 0 or p != fits[i - 1]]
+    given = [tangents[b"2"], tangents[b"3"]] if len(tangents) == 2 else None
+    if len(points) == 2 and given is None:
+        (x1, y1, _), (x2, y2, _) = points
+        return [0.0] * 4 + [1.0] * 4, [[x1 + (x2 - x1) * s, y1 + (y2 - y1) * s, 1.0]
+                                       for s in (0.0, 1 / 3, 2 / 3, 1.0)]
+    try:
+        curve = fit_points_to_cad_cv(points, tangents=given)
+    except (ValueError, ArithmeticError, IndexError):
+        return None
+    return list(curve.knots()), [[p.x, p.y, 1.0] for p in curve.control_points]
 
 
 def read_polyline(groups):
@@ -207,10 +239,20 @@ def measure(path):
     for i, (kind, groups) in enumerate(items):
         if kind != b"SPLINE":
             continue
-        degree, knots, controls, fits, _ = read_spline(groups)
+        degree, knots, controls, fits, _, tangents = read_spline(groups)
         follower = items[i + 1] if i + 1 < len(items) else (b"", [])
+        kind = "control"
+        if not controls and fits:
+            # The program takes a full stored knot vector's parameters,
+            # which ezdxf's construction has no place for.
+            curve = None if len(knots) == len(fits) + 6 else cad_curve(fits, tangents)
+            if curve is None:
+                print(path, index, "fitknots" if knots else "nofitcurve", "-", "-")
+                index += 1
+                continue
+            kind, degree, (knots, controls) = "fit", 3, curve
         if not controls:
-            print(path, index, "fit" if fits else "empty", "-", "-")
+            print(path, index, "empty", "-", "-")
         elif follower[0] != b"LWPOLYLINE":
             print(path, index, "nopolyline", "-", "-")
         else:
@@ -230,7 +272,7 @@ def measure(path):
                 line = polyline_points(vertices, closed, h)
                 d1 = cKDTree(line).query(curve)[0].max()
                 d2 = cKDTree(curve).query(line)[0].max()
-                print(path, index, "control", repr(float(max(d1, d2))), repr(h))
+                print(path, index, kind, repr(float(max(d1, d2))), repr(h))
         index += 1
 
 

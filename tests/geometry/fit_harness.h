@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "fit_walk.h"
@@ -23,12 +24,19 @@ struct TestSpline {
   std::vector<double> knots;
   std::vector<Tmypoi> ctrlpoints;
   std::vector<Tmypoi> fitpoints;
+  std::optional<Tmypoi> startTangent, endTangent;
 
-  SplineGeometry geometry() const { return SplineGeometry{degree, knots, ctrlpoints, fitpoints}; }
+  SplineGeometry geometry() const {
+    return SplineGeometry{degree, knots, ctrlpoints, fitpoints, startTangent, endTangent};
+  }
 };
 
 inline TestSpline SplineOf(const WorkingCurve& curve) {
-  return TestSpline{curve.degree, curve.knots, curve.controls, {}};
+  TestSpline spline;
+  spline.degree = curve.degree;
+  spline.knots = curve.knots;
+  spline.ctrlpoints = curve.controls;
+  return spline;
 }
 
 inline TestSpline FitPointSpline(std::vector<Tmypoi> fitpoints) {
@@ -71,6 +79,7 @@ struct FitRequest {
   Implementation implementation = Implementation::kFast;
   bool parallel = true;
   uint64_t seed = 1;
+  FitPointMethod fitPoints = FitPointMethod::kInterpolate;
   // Stop at this pump call (counted from 1); 0: never.
   int stopAtPump = 0;
 };
@@ -80,6 +89,7 @@ inline FitOutcome Fit(const TestSpline& spline, const FitRequest& request) {
   FitOptions options;
   options.seed = request.seed;
   options.parallel = request.parallel;
+  options.fitPoints = request.fitPoints;
   FitOutcome outcome;
   FitContext context{request.settings, observer, outcome.minima, options};
   if (request.implementation == Implementation::kFast) {

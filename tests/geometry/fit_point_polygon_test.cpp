@@ -23,6 +23,13 @@ using testing::Fit;
 using testing::FitOutcome;
 using testing::FitRequest;
 
+// A fit that takes the curve of fit points from the search.
+const FitRequest kSearch = [] {
+  FitRequest request;
+  request.fitPoints = FitPointMethod::kSearch;
+  return request;
+}();
+
 TEST(UniformDraw, RejectsExactlyTheRemainderOfTwoToThe64) {
   const uint64_t ranges[] = {1, 2, 3, 7, 1000, 2000001, (uint64_t{1} << 63) + 1, ~uint64_t{0}};
   for (const uint64_t r : ranges) {
@@ -176,7 +183,7 @@ TEST(EstimateControlPolygon, PointsOnAHorizontalLineStayOnIt) {
   UniformDraw draw(11);
   const WorkingCurve curve = EstimateControlPolygon(fit, draw);
   for (const Tmypoi& p : curve.controls) EXPECT_NEAR(p.y, 5.0, 1e-12);
-  const FitOutcome outcome = Fit(testing::FitPointSpline(fit), FitRequest{});
+  const FitOutcome outcome = Fit(testing::FitPointSpline(fit), kSearch);
   EXPECT_GT(outcome.count, 0);
   for (const FittedArc& arc : outcome.arcs) EXPECT_TRUE(arc.arc.straight());
 }
@@ -201,7 +208,7 @@ TEST(EstimateControlPolygon, FewerThanFourFitPointsGiveNoArcs) {
     SCOPED_TRACE(m);
     std::vector<Tmypoi> fit;
     for (size_t i = 0; i < m; ++i) fit.push_back(Tmypoi{double(i), double(i * i), 0, 1});
-    const FitOutcome outcome = Fit(testing::FitPointSpline(fit), FitRequest{});
+    const FitOutcome outcome = Fit(testing::FitPointSpline(fit), kSearch);
     EXPECT_EQ(outcome.count, 0);
     EXPECT_TRUE(outcome.arcs.empty());
     EXPECT_EQ(outcome.pumps, 0);

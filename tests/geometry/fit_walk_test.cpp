@@ -186,7 +186,7 @@ namespace {
 using testing::TestSpline;
 
 TestSpline Cubic(std::vector<Tmypoi> controls, std::vector<double> knots, int32_t degree = 3) {
-  return TestSpline{degree, std::move(knots), std::move(controls), {}};
+  return TestSpline{degree, std::move(knots), std::move(controls), {}, {}, {}};
 }
 
 std::vector<Tmypoi> Wave(size_t count, double scale, double weight = 1.0) {
@@ -267,8 +267,10 @@ TEST(FitSpline, BadInputOutcomes) {
       {"knots near 1e10, 1e-7 lost", Cubic(Wave(6, 1.0), Clamped(6, 3, 1e10)), defaults,
        Arcs::kSome, true, true},
       {"neither control nor fit points", TestSpline{}, defaults, Arcs::kNone, false, false},
-      {"two fit points", twoFit, defaults, Arcs::kNone, false, false},
-      {"three fit points", threeFit, defaults, Arcs::kNone, false, false},
+      {"two fit points: a line", twoFit, defaults, Arcs::kSome, true, true},
+      {"three fit points", threeFit, defaults, Arcs::kSome, true, true},
+      {"one fit point", testing::FitPointSpline({{1, 1, 0, 1}}), defaults, Arcs::kNone, false,
+       false},
       {"one control point", Cubic(Wave(1, 1.0), {}), defaults, Arcs::kNone, false, false},
       {"arctests 1", Cubic(Wave(6, 1.0), Clamped(6, 3)), with(1, 1000), Arcs::kSome, true, true},
       {"splinetests 1", Cubic(Wave(6, 1.0), Clamped(6, 3)), with(10, 1), Arcs::kSome, true, true},

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <utility>
+
+#include "fit_point_interpolation.h"
 
 namespace tessarin::reference {
 
@@ -394,6 +398,13 @@ int64_t FitSpline(const SplineGeometry& spline, FitContext& context, Random& ran
       curve.knots.resize(n + p + 1);
       UniformKnots(curve.knots, n - 1, p + 1);
     }
+  } else if (context.options.fitPoints == FitPointMethod::kInterpolate) {
+    // The interpolation is the program's own, checked against ezdxf on its
+    // own; the reference fits its curve.
+    std::optional<WorkingCurve> interpolated = InterpolateFitPoints(
+        spline.fitpoints, spline.startTangent, spline.endTangent, spline.knots);
+    if (!interpolated) return 0;
+    curve = std::move(*interpolated);
   } else if (spline.fitpoints.size() >= 4) {
     curve = EstimateControlPolygon(
         std::vector<Tmypoi>(spline.fitpoints.begin(), spline.fitpoints.end()), random);

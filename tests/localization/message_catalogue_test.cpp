@@ -17,7 +17,7 @@ using testing::FileBuilder;
 using testing::StoreTest;
 
 const std::vector<std::u16string> kDistinctTexts = {
-    u"Bitte schließen Sie das Program und starten Sie es neu.",
+    u"Bitte schließen Sie das Programm und starten Sie es neu.",
     u"Übersetzen",
     u"Folgende DXF Datei konnte nicht geöffnet werden:",
     u"Beginne Konvertierung... Bitte warten...",
@@ -27,6 +27,18 @@ const std::vector<std::u16string> kDistinctTexts = {
     u"Suchen",
     u"Text gefunden. Weitersuchen?",
     u"Eintrag löschen?",
+    u"Splines: %1, Kreisbögen: %2",
+    u"Nicht umgewandelt und erhalten: %1",
+    u"Verwendete Werte:",
+    u"Keine Zahl. Verwendet wird: %1",
+    u"Folgende Datei konnte nicht geöffnet werden:",
+    u"Für diese Art von Datei ist kein Programm eingerichtet, oder es ließ sich nicht starten.",
+    u"Die Datei gibt es nicht.",
+    u"Die Übersetzungen konnten nicht gespeichert werden; die Änderungen gelten nur, bis das "
+    u"Programm endet:",
+    u"Sprache",
+    u"Kleinste Abweichung der letzten Umwandlung in %:",
+    u"Kleinste Abweichung der letzten Umwandlung in DXF Einheiten:",
     u"Vorschau",
     u"Abweichung der Kreisbögen vom Spline (Grenze: %1 DXF Einheiten und %2 %):",
     u"unter %1 % der Grenze",
@@ -46,7 +58,7 @@ const std::vector<std::u16string> kDistinctTexts = {
 
 TEST_F(StoreTest, MessagesOutsideTheCatalogueAreEmpty) {
   Init();
-  for (const int number : {-1, 0, 3, 4, 5, 12, 28, 32, 1000}) {
+  for (const int number : {-1, 0, 3, 4, 5, 12, 28, 32, 59, 69, 72, 1000}) {
     SCOPED_TRACE(number);
     EXPECT_EQ(MessageText(number, store_), u"");
     EXPECT_EQ(MessageText(number), u"");

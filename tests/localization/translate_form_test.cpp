@@ -295,6 +295,73 @@ TEST_F(TranslateFormTest, EscapeAndTheButtonDeleteTooButNeitherTheHeadingNorTheK
   EXPECT_EQ(FileKeys()[0], QStringLiteral("intrag 4"));
 }
 
+// A table that cannot be written: the editor says so once, with the file and
+// the system's reason, and again only after a save has succeeded between.
+TEST_F(TranslateFormTest, ATableThatCannotBeSavedIsReportedOnceUntilASaveSucceeds) {
+  Open(3);
+  form_->show();
+  // A folder where the file should be: no write can replace it, not even
+  // root's.
+  ASSERT_TRUE(std::filesystem::remove(DatFile()));
+  ASSERT_TRUE(std::filesystem::create_directory(DatFile()));
+  grid().setCurrentCell(0, 2);
+  QLineEdit* editor = EditCurrentCell();
+  ASSERT_NE(editor, nullptr);
+  Type(editor, QStringLiteral("ab"));
+  ASSERT_EQ(boxes_.messages.size(), 1u);
+  const QString box = boxes_.messages[0];
+  EXPECT_TRUE(box.startsWith(QString::fromStdU16String(std::u16string(GermanMessage(67))) +
+                             QLatin1Char(' ') + QString::fromStdString(DatFile().string())))
+      << box.toStdString();
+  EXPECT_TRUE(box.endsWith(
+      QLatin1Char('\n') +
+      QString::fromStdString(std::make_error_code(std::errc::is_a_directory).message())))
+      << box.toStdString();
+  // The edit is kept in memory.
+  EXPECT_EQ(SlotText(*static_cast<TranslationEntry*>(store_.TransTable().GetObject(0)), 2), u"ab");
+
+  ASSERT_TRUE(std::filesystem::remove(DatFile()));
+  Type(editor, QStringLiteral("c"));
+  EXPECT_EQ(FileSlots(2)[0], QStringLiteral("abc"));
+  ASSERT_TRUE(std::filesystem::remove(DatFile()));
+  ASSERT_TRUE(std::filesystem::create_directory(DatFile()));
+  Type(editor, QStringLiteral("d"));
+  EXPECT_EQ(boxes_.messages.size(), 2u);
+}
+
+// The fixed view shows German and English beside the other columns of the
+// same rows wherever the grid is scrolled to, whatever the height of a row.
+TEST_F(TranslateFormTest, FixedColumnsScrollUpAndDownWithTheGridAndKeepItsRowHeights) {
+  Open(300);
+  form_->setFont(QFont(QStringLiteral("Sans"), 8));
+  form_->show();
+  grid().verticalScrollBar()->setValue(grid().verticalScrollBar()->maximum());
+  form_->FixedColCheck->click();
+  QTableView& fixed = *grid().fixedView();
+  ASSERT_TRUE(fixed.isVisible());
+  const auto level = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const int top = grid().rowAt(0);
+    EXPECT_EQ(fixed.rowAt(0), top);
+    EXPECT_EQ(fixed.rowViewportPosition(top + 3), grid().rowViewportPosition(top + 3));
+  };
+  level("ticked at the end");
+  form_->setFont(QFont(QStringLiteral("Sans"), 14));
+  grid().verticalScrollBar()->setValue(grid().verticalScrollBar()->maximum());
+  level("a larger font, scrolled to the end");
+  grid().setRowHeight(5, 3 * grid().rowHeight(4));
+  grid().verticalScrollBar()->setValue(3);
+  level("a taller row above");
+  grid().setCurrentCell(299, 4);
+  QTest::keyClick(&grid(), Qt::Key_PageUp);
+  level("page up from the last row");
+  form_->resize(form_->width(), form_->height() + 200);
+  grid().verticalScrollBar()->setValue(grid().verticalScrollBar()->maximum());
+  level("a taller window scrolled to the end");
+  form_->resize(form_->width(), form_->height() - 300);
+  level("a lower window");
+}
+
 TEST_F(TranslateFormTest, FixedColumnsStayInViewAndCannotBeEditedWhileChecked) {
   Open(20);
   form_->setFont(QFont(QStringLiteral("Sans"), 14));

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <filesystem>
 
 #include "failure_table.h"
@@ -368,6 +369,17 @@ TEST_F(ProgramTest, SpeaksEachShippedLanguageWithTheTableBesideIt) {
         << result.errors.toStdString();
     result = Run({input_, output_});
     EXPECT_EQ(result.status, 0) << result.errors.toStdString();
+    // Nobody sees the window: its status lines and the minima are lines on
+    // stderr, in the language in force.
+    const QStringList lines = result.errors.split(QLatin1Char('\n'));
+    const auto line = [&](const QString& start) {
+      return std::any_of(lines.begin(), lines.end(),
+                         [&](const QString& shown) { return shown.startsWith(start); });
+    };
+    EXPECT_TRUE(line(language.finished + QLatin1Char(' '))) << result.errors.toStdString();
+    EXPECT_TRUE(lines.contains(language.counts.arg(1).arg(testing::ArcsIn(ReadBytes(output_)))))
+        << result.errors.toStdString();
+    EXPECT_TRUE(line(language.minPercent + QLatin1Char(' '))) << result.errors.toStdString();
     // The windows were translated without meeting a text the table lacks,
     // and the language stays as stored.
     EXPECT_EQ(ReadBytes(dat), table);

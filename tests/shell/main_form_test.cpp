@@ -3,23 +3,36 @@
 // states of a run and its failures, the menus and the two dialogs.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <memory>
 
 #include "about_box.h"
+#include "accelerators.h"
 #include "message_catalogue.h"
 #include "shell_fixture.h"
 #include "translate_form.h"
@@ -58,6 +71,7 @@ TEST_F(MainFormTest, FirstStartShowsTheDefinitionsDefaults) {
   EXPECT_EQ(form.SplineTestEd->text(), QStringLiteral("1000"));
   EXPECT_FALSE(form.LeaveSplineCheck->isChecked());
   EXPECT_FALSE(form.OpenCheck->isChecked());
+  EXPECT_FALSE(form.CleanCheck->isChecked());
   EXPECT_TRUE(form.Edit1->text().isEmpty());
   EXPECT_TRUE(form.Edit2->text().isEmpty());
   EXPECT_TRUE(form.Label1->text().isEmpty());
@@ -73,10 +87,12 @@ TEST_F(MainFormTest, FirstStartShowsTheDefinitionsDefaults) {
   EXPECT_EQ(CheckedLanguageItems(form), 1);
   EXPECT_TRUE(dialogs_.messages.empty());
   EXPECT_TRUE(form.isfirsttime());
-  // Centred on the screen.
+  // Centred on the screen; the frame, unknown until the window has been
+  // shown, may put it off by the frame's width.
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_LE(std::abs(form.frameGeometry().center().x() - screen.center().x()), 1);
-  EXPECT_LE(std::abs(form.frameGeometry().center().y() - screen.center().y()), 1);
+  const QMargins frame = form.windowHandle()->frameMargins();
+  EXPECT_LE(std::abs(form.frameGeometry().center().x() - screen.center().x()), frame.left() + 1);
+  EXPECT_LE(std::abs(form.frameGeometry().center().y() - screen.center().y()), frame.top() + 1);
 }
 
 TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
@@ -111,6 +127,7 @@ TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
       {form.SplineTestEd, {255, 185, 70, 21}},
       {form.LeaveSplineCheck, {10, 224, 535, 17}},
       {form.OpenCheck, {8, 247, 534, 17}},
+      {form.CleanCheck, {8, 270, 534, 17}},
       {form.PreviewCheck, {8, 316, 534, 17}},
   };
   for (const Placement& placement : placements) {
@@ -140,12 +157,13 @@ TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
   EXPECT_EQ(form.KonvertBtn->iconSize(), QSize(24, 24));
   for (QPushButton* button : {form.KonvertBtn, form.CancelBtn, form.ResetBtn}) {
     EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
+    // No default button, but Return presses the one that has the focus.
     EXPECT_FALSE(button->isDefault());
-    EXPECT_FALSE(button->autoDefault());
+    EXPECT_TRUE(button->autoDefault());
   }
 }
 
-TEST_F(MainFormTest, FocusMovesInTheDefinitionsOrder) {
+TEST_F(MainFormTest, TabGoesFromConvertThroughTheFieldsAndSwitchesToResetPassingTheResults) {
   TMainForm& form = Show();
   QStringList order;
   QWidget* widget = form.KonvertBtn;
@@ -156,11 +174,14 @@ TEST_F(MainFormTest, FocusMovesInTheDefinitionsOrder) {
     widget = widget->nextInFocusChain();
   } while (widget != form.KonvertBtn);
   EXPECT_EQ(order, (QStringList{QStringLiteral("KonvertBtn"), QStringLiteral("CancelBtn"),
-                                QStringLiteral("LeaveSplineCheck"), QStringLiteral("AbwEd"),
-                                QStringLiteral("AbwEinhED"), QStringLiteral("TestEd"),
-                                QStringLiteral("SplineTestEd"), QStringLiteral("OpenCheck"),
-                                QStringLiteral("PreviewCheck"), QStringLiteral("ResetBtn"),
-                                QStringLiteral("Edit1"), QStringLiteral("Edit2")}));
+                                QStringLiteral("AbwEd"), QStringLiteral("AbwEinhED"),
+                                QStringLiteral("TestEd"), QStringLiteral("SplineTestEd"),
+                                QStringLiteral("LeaveSplineCheck"), QStringLiteral("OpenCheck"),
+                                QStringLiteral("CleanCheck"), QStringLiteral("PreviewCheck"),
+                                QStringLiteral("ResetBtn")}));
+  // The result fields still take a click, to copy their numbers.
+  EXPECT_EQ(form.Edit1->focusPolicy(), Qt::ClickFocus);
+  EXPECT_EQ(form.Edit2->focusPolicy(), Qt::ClickFocus);
 }
 
 TEST_F(MainFormTest, ResetRestoresOnlyTheFourNumbers) {
@@ -184,6 +205,270 @@ TEST_F(MainFormTest, ResetRestoresOnlyTheFourNumbers) {
   EXPECT_TRUE(form.OpenCheck->isChecked());
   EXPECT_EQ(form.Edit1->text(), QStringLiteral("0.5"));
   EXPECT_EQ(form.Edit2->text(), QStringLiteral("0.25"));
+}
+
+TEST_F(MainFormTest, KeysReachTheCommandsAndCtrlQQuits) {
+  TMainForm& form = Show();
+  const QString guide = ProgramFolderPath() + QStringLiteral("/user-guide.html");
+  ASSERT_TRUE(WriteBytes(guide, "<html>"));
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  struct Key {
+    const char* name;
+    QWidget* target;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    size_t dialogs;  // open dialogs shown so far (each cancelled)
+    size_t opened;   // documents opened so far
+  };
+  const Key keys[] = {
+      {"Return on the focused convert button", form.KonvertBtn, Qt::Key_Return, Qt::NoModifier, 1,
+       0},
+      {"Ctrl+O", &form, Qt::Key_O, Qt::ControlModifier, 2, 0},
+      {"Alt+K, the convert button's accelerator", &form, Qt::Key_K, Qt::AltModifier, 3, 0},
+      {"F1, the guide", &form, Qt::Key_F1, Qt::NoModifier, 3, 1},
+      {"Return on a switch changes nothing", form.OpenCheck, Qt::Key_Return, Qt::NoModifier, 3, 1},
+  };
+  form.KonvertBtn->setFocus();
+  for (const Key& key : keys) {
+    SCOPED_TRACE(key.name);
+    QTest::keyClick(key.target, key.key, key.modifiers);
+    // An accelerator shows the button pressed for a moment before it clicks.
+    (void)QTest::qWaitFor([&] { return dialogs_.filters.size() == key.dialogs; }, 1000);
+    EXPECT_EQ(dialogs_.filters.size(), key.dialogs);
+    EXPECT_EQ(dialogs_.opened.size(), key.opened);
+  }
+  EXPECT_EQ(dialogs_.opened.back(), QUrl::fromLocalFile(guide));
+  EXPECT_TRUE(dialogs_.messages.empty());
+
+  QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(form.isVisible());
+  // Closed as by the title bar: the language is stored.
+  EXPECT_EQ(ReadBytes(OptionsPath()), QByteArray("\x01\x00\x00\x00", 4));
+}
+
+TEST_F(MainFormTest, EveryControlHasATooltipAndALabelSharesItsFields) {
+  TMainForm& form = Show();
+  for (QWidget* control : form.centralWidget()->findChildren<QWidget*>()) {
+    const bool used = qobject_cast<QAbstractButton*>(control) != nullptr ||
+                      qobject_cast<QLineEdit*>(control) != nullptr ||
+                      qobject_cast<QProgressBar*>(control) != nullptr;
+    if (!used) continue;
+    EXPECT_FALSE(control->toolTip().isEmpty()) << control->objectName().toStdString();
+  }
+  EXPECT_EQ(form.AbwEd->toolTip(),
+            QStringLiteral("Größte erlaubte Abweichung eines Kreisbogens vom Spline, in Prozent "
+                           "seiner Größe; Bereich 0,01 bis 100"));
+  const std::pair<QLabel*, QLineEdit*> labels[] = {{form.Label2, form.AbwEd},
+                                                   {form.Label3, form.AbwEinhED},
+                                                   {form.Label4, form.TestEd},
+                                                   {form.Label5, form.SplineTestEd}};
+  for (const auto& [label, field] : labels) {
+    EXPECT_EQ(label->buddy(), field);
+    EXPECT_EQ(label->toolTip(), field->toolTip());
+  }
+  EXPECT_EQ(form.Edit1->toolTip(), QString::fromStdU16String(std::u16string(GermanMessage(70))));
+}
+
+TEST_F(MainFormTest, ADroppedDrawingIsConvertedIntoTheNameAskedForBesideIt) {
+  TMainForm& form = Show();
+  const QString input = FilePath(QStringLiteral("Bracket.DXF"));
+  const QString notes = FilePath(QStringLiteral("notes.txt"));
+  ASSERT_TRUE(WriteBytes(input, testing::SmallDrawing()));
+  ASSERT_TRUE(WriteBytes(notes, "notes"));
+  const auto drag = [&](const QStringList& files) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& file : files) urls.append(QUrl::fromLocalFile(file));
+    data->setUrls(urls);
+    return std::unique_ptr<QMimeData>(data);
+  };
+  const auto entered = [&](const QMimeData& data) {
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &enter);
+    return enter.isAccepted();
+  };
+  EXPECT_FALSE(entered(*drag({notes})));
+  form.SetRunning(true);
+  EXPECT_FALSE(entered(*drag({input})));
+  form.SetRunning(false);
+
+  const std::unique_ptr<QMimeData> data = drag({notes, input});
+  ASSERT_TRUE(entered(*data));
+  const QString output = FilePath(QStringLiteral("chosen.dxf"));
+  dialogs_.saveAnswers.push_back(output);
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  QCoreApplication::processEvents();
+
+  // Only the save dialog, offering the name beside the input.
+  ASSERT_EQ(dialogs_.proposed.size(), 1u);
+  EXPECT_EQ(dialogs_.proposed[0], FilePath(QStringLiteral("Bracket-arcs.dxf")));
+  EXPECT_TRUE(ReadBytes(output).contains("LWPOLYLINE"));
+  EXPECT_EQ(form.recentFiles(), QStringList{input});
+}
+
+TEST_F(MainFormTest, TheLastFilesAndTheirFolderAreOfferedAgainAfterARestart) {
+  const QString folder = FilePath(QStringLiteral("drawings"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString first = FilePath(QStringLiteral("first.dxf"));
+  const QString second = folder + QStringLiteral("/second & last.dxf");
+  for (const QString& file : {first, second})
+    ASSERT_TRUE(WriteBytes(file, testing::SmallDrawing()));
+  {
+    TMainForm& form = Show();
+    for (const QString& file : {first, second, first, second}) {
+      dialogs_.openAnswers.push_back(file);
+      dialogs_.saveAnswers.push_back(FilePath(QStringLiteral("out.dxf")));
+      form.KonvertBtn->click();
+    }
+    EXPECT_EQ(form.recentFiles(), (QStringList{second, first}));
+    form.close();
+  }
+  windows_ = {};
+  dialogs_.initialDirs.clear();
+  TMainForm& form = Show();
+  form.KonvertBtn->click();  // cancelled
+  ASSERT_EQ(dialogs_.initialDirs.size(), 1u);
+  EXPECT_EQ(dialogs_.initialDirs[0], folder);
+  form.RebuildRecentMenu();
+  const QList<QAction*> entries = form.Zuletzt1->actions();
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(
+      entries[0]->text(),
+      QStringLiteral("&1 ") + QString(second).replace(QStringLiteral("&"), QStringLiteral("&&")));
+  EXPECT_EQ(entries[1]->text(), QStringLiteral("&2 ") + first);
+
+  const QString output = FilePath(QStringLiteral("again.dxf"));
+  dialogs_.saveAnswers.push_back(output);
+  entries[1]->trigger();
+  EXPECT_EQ(dialogs_.proposed.back(), FilePath(QStringLiteral("first-arcs.dxf")));
+  EXPECT_TRUE(ReadBytes(output).contains("LWPOLYLINE"));
+  EXPECT_EQ(form.recentFiles(), (QStringList{first, second}));
+}
+
+// What the desktop could not open, and why, in a box.
+TEST_F(MainFormTest, OpeningThatFailsSaysWhatAndWhy) {
+  const auto message = [](int number) {
+    return QString::fromStdU16String(std::u16string(GermanMessage(number)));
+  };
+  TMainForm& form = Show();
+  const QString guide = ProgramFolderPath() + QStringLiteral("/user-guide.html");
+  const QString input = FilePath(QStringLiteral("in.dxf"));
+  const QString output = FilePath(QStringLiteral("out.dxf"));
+  ASSERT_TRUE(WriteBytes(input, testing::SmallDrawing()));
+  struct Case {
+    const char* name;
+    bool guideThere;
+    bool openFails;
+    std::function<void()> act;
+    QString file;
+    int reason;
+  };
+  const Case cases[] = {
+      {"the guide is missing", false, false, [&] { form.Anleitung1->trigger(); }, guide,
+       kMsgNoFile},
+      {"nothing opens the guide", true, true, [&] { form.Anleitung1->trigger(); }, guide,
+       kMsgNoProgram},
+      {"nothing opens the result", true, true,
+       [&] {
+         form.OpenCheck->setChecked(true);
+         dialogs_.openAnswers.push_back(input);
+         dialogs_.saveAnswers.push_back(output);
+         form.KonvertBtn->click();
+       },
+       output, kMsgNoProgram},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(guide);
+    if (c.guideThere) {
+      ASSERT_TRUE(WriteBytes(guide, "<html>"));
+    }
+    dialogs_.openFails = c.openFails;
+    dialogs_.messages.clear();
+    c.act();
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].icon, MessageIcon::kError);
+    EXPECT_EQ(dialogs_.messages[0].text, message(kMsgNotOpened) + QLatin1Char(' ') + c.file +
+                                             QLatin1Char('\n') + message(c.reason));
+  }
+}
+
+TEST_F(MainFormTest, ResultFieldsShowANumberFromItsStartAndWholeInTheTooltip) {
+  TMainForm& form = Show();
+  const std::string percent = "0.000123456789012345678";
+  form.Edit1->setCursorPosition(3);
+  form.host().ShowMinima(percent, "12345678901.5");
+  EXPECT_EQ(form.Edit1->text(), QString::fromStdString(percent));
+  EXPECT_EQ(form.Edit1->cursorPosition(), 0);
+  EXPECT_EQ(form.Edit2->cursorPosition(), 0);
+  EXPECT_EQ(form.Edit1->toolTip(), QString::fromStdU16String(std::u16string(GermanMessage(70))) +
+                                       QLatin1Char('\n') + QString::fromStdString(percent));
+  EXPECT_TRUE(form.Edit2->toolTip().endsWith(QStringLiteral("\n12345678901.5")));
+  // The start is what the field shows: its first digit lies inside it.
+  EXPECT_LT(form.Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(),
+            form.Edit1->width() / 2);
+}
+
+// A field whose text is no number: framed red, its tooltip names the value
+// the run takes, and the status line after the run the values it took.
+TEST_F(MainFormTest, AFieldThatHoldsNoNumberIsMarkedAndTheRunSaysWhichValuesItTook) {
+  TMainForm& form = Show();
+  const auto marked = [](const QLineEdit* field) { return field->styleSheet().contains("red"); };
+  const QString input = FilePath(QStringLiteral("in.dxf"));
+  const QString output = FilePath(QStringLiteral("out.dxf"));
+  ASSERT_TRUE(WriteBytes(input, testing::SmallDrawing()));
+  const auto convert = [&] {
+    dialogs_.openAnswers.push_back(input);
+    dialogs_.saveAnswers.push_back(output);
+    form.KonvertBtn->click();
+    // The whole status line: in the tooltip where it is too long to show.
+    return form.Label1->toolTip().isEmpty() ? form.Label1->text() : form.Label1->toolTip();
+  };
+  EXPECT_FALSE(convert().contains(QStringLiteral("Verwendete Werte")));
+
+  form.AbwEd->setText(QStringLiteral("abc"));
+  form.AbwEinhED->setText(QStringLiteral("0,5"));
+  form.TestEd->setText(QString());
+  EXPECT_TRUE(marked(form.AbwEd));
+  EXPECT_TRUE(form.AbwEd->toolTip().endsWith(QStringLiteral("\nKeine Zahl. Verwendet wird: 0.01")));
+  EXPECT_FALSE(marked(form.AbwEinhED));
+  EXPECT_TRUE(marked(form.TestEd));
+  EXPECT_TRUE(form.TestEd->toolTip().endsWith(QStringLiteral("Verwendet wird: 3")));
+  EXPECT_TRUE(
+      convert().contains(QStringLiteral(" \u2013 Verwendete Werte: 0.01 %, 0.5, 3, 1000 \u2013 "
+                                        "Splines: 1, ")));
+  // The run took 0.01 %: far more arcs than with the defaults.
+  EXPECT_GT(testing::ArcsIn(ReadBytes(output)), 10);
+
+  form.ResetBtn->click();
+  EXPECT_FALSE(marked(form.AbwEd));
+  EXPECT_FALSE(marked(form.TestEd));
+  EXPECT_EQ(form.AbwEd->toolTip(), form.Label2->toolTip());
+}
+
+TEST_F(MainFormTest, QtsOwnTextsFollowTheLanguageInForce) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!QFileInfo::exists(folder + QStringLiteral("/qtbase_fr.qm"))) {
+    GTEST_SKIP() << "Qt's translations are missing (Debian package qt6-translations-l10n)";
+  }
+  TMainForm& form = Show();
+  const auto yes = [] {
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    return box.button(QMessageBox::Yes)->text();
+  };
+  EXPECT_EQ(yes(), QStringLiteral("&Yes"));  // English is in force
+  form.languageItems[kFrench]->trigger();
+  EXPECT_EQ(yes(), QStringLiteral("&Oui"));
+  form.languageItems[kGerman]->trigger();
+  EXPECT_EQ(yes(), QStringLiteral("&Ja"));
+  QFileDialog dialog;
+  EXPECT_EQ(dialog.labelText(QFileDialog::LookIn), QStringLiteral("Suchen in:"));
+  form.languageItems[kEnglish]->trigger();
+  EXPECT_EQ(yes(), QStringLiteral("&Yes"));
 }
 
 TEST_F(MainFormTest, EscapePressesCancelOnlyWhileItIsEnabled) {
@@ -226,15 +511,22 @@ TEST_F(MainFormTest, CompletedRunShowsTheTimeTheMinimaAndIdleButtons) {
 
   form.KonvertBtn->click();
 
-  // Both dialogs with one DXF filter and the default extension.
+  // Both dialogs with the DXF filter, one for all files, and the default
+  // extension.
   ASSERT_EQ(dialogs_.filters.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(dialogs_.filters[i], QStringLiteral("DXF-Dateien (*.dxf)|*.dxf"));
+    EXPECT_EQ(dialogs_.filters[i], QStringLiteral("DXF-Dateien (*.dxf)|*.dxf|Alle Dateien (*)|*"));
     EXPECT_EQ(dialogs_.extensions[i], QStringLiteral(".dxf"));
   }
-  EXPECT_TRUE(form.Label1->text().startsWith(QStringLiteral("Konvertierung beendet: ")))
-      << form.Label1->text().toStdString();
-  EXPECT_GT(form.Label1->text().size(), QStringLiteral("Konvertierung beendet: ").size());
+  // The time of day, then the spline and the arcs it became (two vertices
+  // each).
+  const QByteArray written = ReadBytes(output);
+  const int arcs = testing::ArcsIn(written);
+  ASSERT_GT(arcs, 0) << written.toStdString();
+  const QRegularExpression status(QStringLiteral("^Konvertierung beendet: \\S.* \u2013 Splines: 1, "
+                                                 "Kreisbögen: %1$")
+                                      .arg(arcs));
+  EXPECT_TRUE(status.match(form.Label1->text()).hasMatch()) << form.Label1->text().toStdString();
   EXPECT_EQ(form.ProgressBar1->value(), 0);
   EXPECT_FALSE(form.Edit1->text().isEmpty());
   EXPECT_FALSE(form.Edit2->text().isEmpty());
@@ -242,7 +534,6 @@ TEST_F(MainFormTest, CompletedRunShowsTheTimeTheMinimaAndIdleButtons) {
   EXPECT_FALSE(form.CancelBtn->isEnabled());
   EXPECT_TRUE(dialogs_.messages.empty());
   EXPECT_TRUE(dialogs_.opened.empty());  // OpenCheck is off
-  const QByteArray written = ReadBytes(output);
   EXPECT_TRUE(written.contains("LWPOLYLINE"));
   EXPECT_TRUE(written.contains("LINE\r\n5\r\n2A"));
   // Each dialog offers the name chosen in it last time.
@@ -449,26 +740,32 @@ TEST_F(MainFormTest, CancelDuringTheFitEndsTheOutputBeforeThatSpline) {
 
 TEST_F(MainFormTest, MenusHoldTheirItemsInOrder) {
   TMainForm& form = Show();
-  const QList<QAction*> menus = form.menuBar()->actions();
-  ASSERT_EQ(menus.size(), 3);
-  EXPECT_EQ(menus[0]->text(), QStringLiteral("Sprache"));
-  EXPECT_EQ(menus[1]->text(), QStringLiteral("Ansicht"));
-  EXPECT_EQ(menus[2]->text(), QStringLiteral("Hilfe"));
-
-  QStringList language;
-  for (const QAction* item : form.Sprache1->actions()) {
-    language.append(item->isSeparator() ? QStringLiteral("-") : item->text());
-  }
-  EXPECT_EQ(language, (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English"),
-                                   QStringLiteral("Français"), QStringLiteral("Nederlands"),
-                                   QStringLiteral("Italian"), QStringLiteral("Spanish"),
-                                   QStringLiteral("Portuguese"), QStringLiteral("-"),
-                                   QStringLiteral("Übersetzen...")}));
-  ASSERT_EQ(form.Ansicht1->actions().size(), 1);
-  EXPECT_EQ(form.Ansicht1->actions()[0]->text(), QStringLiteral("Vorschau..."));
-  EXPECT_EQ(form.Vorschau1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
-  ASSERT_EQ(form.Hilfe1->actions().size(), 1);
-  EXPECT_EQ(form.Hilfe1->actions()[0]->text(), QStringLiteral("Über..."));
+  // Each item as the user reads it, with its shortcut.
+  const auto items = [](const QList<QAction*>& actions) {
+    QStringList texts;
+    for (const QAction* item : actions) {
+      QString text = item->isSeparator() ? QStringLiteral("-") : WithoutAccelerator(item->text());
+      if (!item->shortcut().isEmpty()) text += QLatin1Char('\t') + item->shortcut().toString();
+      texts.append(text);
+    }
+    return texts;
+  };
+  EXPECT_EQ(items(form.menuBar()->actions()),
+            (QStringList{QStringLiteral("Datei"), QStringLiteral("Sprache"),
+                         QStringLiteral("Ansicht"), QStringLiteral("Hilfe")}));
+  EXPECT_EQ(items(form.Datei1->actions()),
+            (QStringList{QStringLiteral("DXF Datei konvertieren...\tCtrl+O"),
+                         QStringLiteral("Zuletzt konvertiert"), QStringLiteral("-"),
+                         QStringLiteral("Beenden\tCtrl+Q")}));
+  EXPECT_EQ(
+      items(form.Sprache1->actions()),
+      (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English"), QStringLiteral("Français"),
+                   QStringLiteral("Nederlands"), QStringLiteral("Italian"),
+                   QStringLiteral("Spanish"), QStringLiteral("Portuguese"), QStringLiteral("-"),
+                   QStringLiteral("Übersetzen...")}));
+  EXPECT_EQ(items(form.Ansicht1->actions()), (QStringList{QStringLiteral("Vorschau...\tCtrl+P")}));
+  EXPECT_EQ(items(form.Hilfe1->actions()),
+            (QStringList{QStringLiteral("Anleitung...\tF1"), QStringLiteral("Über...")}));
   for (const QAction* item : form.languageItems) EXPECT_EQ(item->actionGroup(), form.languageGroup);
 }
 
@@ -489,8 +786,8 @@ TEST_F(MainFormTest, ChoosingALanguageTicksItSetsItAndAsksForARestart) {
     const FakeDialogs::Message& notice = dialogs_.messages.back();
     EXPECT_EQ(notice.icon, MessageIcon::kInformation);
     EXPECT_EQ(notice.text,
-              QStringLiteral("Bitte schließen Sie das Program und starten Sie es neu."));
-    EXPECT_EQ(notice.caption, QStringLiteral("Übersetzen"));
+              QStringLiteral("Bitte schließen Sie das Programm und starten Sie es neu."));
+    EXPECT_EQ(notice.caption, QStringLiteral("Sprache"));
   }
 }
 
@@ -507,12 +804,13 @@ TEST_F(MainFormTest, TranslateItemOpensTheEditorThenAsksForARestart) {
   EXPECT_EQ(windows_.translateForm->windowTitle(), QStringLiteral("Übersetzen"));
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(dialogs_.messages[0].text,
-            QStringLiteral("Bitte schließen Sie das Program und starten Sie es neu."));
+            QStringLiteral("Bitte schließen Sie das Programm und starten Sie es neu."));
   EXPECT_EQ(dialogs_.messages[0].caption, QStringLiteral("Übersetzen"));
 }
 
 TEST_F(MainFormTest, AboutBoxNamesTheYearAndOpensTheUserGuide) {
   TMainForm& form = Show();
+  ASSERT_TRUE(WriteBytes(ProgramFolderPath() + QStringLiteral("/user-guide.html"), "<html>"));
   TAboutBox* about = windows_.aboutBox;
   bool shown = false;
   QTimer::singleShot(0, about, [&] {

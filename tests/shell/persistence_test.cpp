@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QWindow>
 #include <optional>
 
 #if defined(Q_OS_UNIX)
@@ -211,6 +212,7 @@ TEST_F(PersistenceTest, CloseStoresTheFieldsTrimmedAndThePlacement) {
     form.TestEd->setText(QStringLiteral("12"));
     form.SplineTestEd->setText(QStringLiteral(" 500"));
     form.LeaveSplineCheck->setChecked(true);
+    form.CleanCheck->setChecked(true);
     form.close();
   }
   EXPECT_EQ(Stored(names::kFormVersion), QStringLiteral("0"));
@@ -223,6 +225,7 @@ TEST_F(PersistenceTest, CloseStoresTheFieldsTrimmedAndThePlacement) {
   EXPECT_EQ(Stored(names::kSplineTestEd), QStringLiteral("500"));
   EXPECT_EQ(Stored(names::kLeaveSplineCheck), QStringLiteral("True"));
   EXPECT_EQ(Stored(names::kOpenCheck), QStringLiteral("False"));
+  EXPECT_EQ(Stored(names::kCleanCheck), QStringLiteral("True"));
   // Both position values under the plain name and the screen-size name.
   const std::optional<QString> norm = Stored(names::kNormPos);
   ASSERT_TRUE(norm.has_value());
@@ -241,6 +244,7 @@ TEST_F(PersistenceTest, CloseStoresTheFieldsTrimmedAndThePlacement) {
   EXPECT_EQ(form.SplineTestEd->text(), QStringLiteral("500"));
   EXPECT_TRUE(form.LeaveSplineCheck->isChecked());
   EXPECT_FALSE(form.OpenCheck->isChecked());
+  EXPECT_TRUE(form.CleanCheck->isChecked());
 }
 
 TEST_F(PersistenceTest, StoredFieldTextsAreTrimmedAndMissingOnesLeaveTheDefaults) {
@@ -344,6 +348,10 @@ TEST_F(PersistenceTest, PositionNeedsTheSameDensityAndPrefersTheScreenSizeName) 
       {"items missing or no numbers",
        {{names::kNormPos, QStringLiteral("x,33")}, {names::kPixelsPerInch, density}},
        std::nullopt},
+      // A larger monitor's or a removed one's position comes onto the screen.
+      {"off every screen",
+       {{names::kNormPos, QStringLiteral("5000,4000,5635,4287")}, {names::kPixelsPerInch, density}},
+       std::nullopt},
       // Found by fuzzing: the right edge overflowed the int range.
       {"right edge beyond the coordinate range",
        {{names::kNormPos, QStringLiteral("2147483040,50,0,0")}, {names::kPixelsPerInch, density}},
@@ -367,7 +375,9 @@ TEST_F(PersistenceTest, PositionNeedsTheSameDensityAndPrefersTheScreenSizeName) 
       // Left is the current left (no number), top is 33.
       EXPECT_EQ(form.pos().y(), 33);
     } else {
-      EXPECT_LE(std::abs(form.frameGeometry().center().x() - screen.center().x()), 1);
+      // Give or take the frame, unknown until the window has been shown.
+      EXPECT_LE(std::abs(form.frameGeometry().center().x() - screen.center().x()),
+                form.windowHandle()->frameMargins().left() + 1);
     }
     // The fields come back whatever the placement does.
     EXPECT_EQ(form.AbwEd->text(), QStringLiteral("2"));

@@ -1,8 +1,11 @@
 # SPDX-License-Identifier: MIT
 # The placing of the shipped translation table beside the program: a missing
 # table is placed, the untouched copy of an earlier build is replaced by a
-# newer table, a table changed since or placed by no build stays.
-# Run with -DSCRIPT=<place_translations.cmake> -DWORK=<empty folder>.
+# newer table, a table changed since or placed by no build stays. And that of
+# the first-start language: placed where missing, never over one that lies
+# there.
+# Run with -DSCRIPT=<place_translations.cmake> -DOPTIONS_SCRIPT=<place_options.cmake>
+# -DWORK=<empty folder>.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/shipped")
@@ -41,4 +44,14 @@ file(REMOVE "${shipped}.placed")
 file(WRITE "${target}" "second build")
 place()
 expect("second build" "table no build placed")
+
+set(shipped "${WORK}/shipped/options.dat")
+set(target "${WORK}/options.dat")
+set(SCRIPT "${OPTIONS_SCRIPT}")
+file(WRITE "${shipped}" "German")
+place()
+expect("German" "missing options.dat")
+file(WRITE "${target}" "Dutch")
+place()
+expect("Dutch" "the user's choice")
 file(REMOVE_RECURSE "${WORK}")

@@ -14,12 +14,18 @@
 #include <QUrl>
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "dialogs.h"
 #include "file_dialog_settings.h"
 #include "startup.h"
 #include "window_state.h"
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace tessarin::testing {
 
@@ -56,7 +62,12 @@ class FakeDialogs final : public Dialogs {
   QString GetSaveFileName(QWidget*, FileDialogSettings& settings) override {
     return Answer(saveAnswers, settings);
   }
-  void OpenUrl(const QUrl& url) override { opened.push_back(url); }
+  // Records the request; fails as the desktop does where nothing opens it
+  // when `openFails`.
+  bool OpenUrl(const QUrl& url) override {
+    opened.push_back(url);
+    return !openFails;
+  }
 
   std::vector<Message> messages;
   std::function<void(const Message&)> onMessage;
@@ -65,16 +76,20 @@ class FakeDialogs final : public Dialogs {
   std::deque<QString> openAnswers;
   std::deque<QString> saveAnswers;
   std::vector<QUrl> opened;
-  // The names, filters and default extensions the dialogs were shown with.
+  bool openFails = false;
+  // The names, filters, default extensions and starting folders the dialogs
+  // were shown with.
   std::vector<QString> proposed;
   std::vector<QString> filters;
   std::vector<QString> extensions;
+  std::vector<QString> initialDirs;
 
  private:
   QString Answer(std::deque<QString>& answers, FileDialogSettings& settings) {
     proposed.push_back(settings.fileName());
     filters.push_back(settings.filter());
     extensions.push_back(settings.defaultExt());
+    initialDirs.push_back(settings.initialDir());
     if (answers.empty()) return {};
     const QString answer = answers.front();
     answers.pop_front();
@@ -126,6 +141,18 @@ class ShellTest : public ::testing::Test {
   QByteArray savedConfigHome_;
   FakeDialogs dialogs_;
 };
+
+// The arcs of the polylines of a converted drawing, read from their vertex
+// counts (two vertices an arc).
+inline int ArcsIn(const QByteArray& drawing) {
+  const QByteArray vertices = "AcDbPolyline\r\n90\r\n";
+  int arcs = 0;
+  for (qsizetype at = drawing.indexOf(vertices); at >= 0; at = drawing.indexOf(vertices, at + 1)) {
+    const qsizetype count = at + vertices.size();
+    arcs += drawing.mid(count, drawing.indexOf('\r', count) - count).trimmed().toInt() / 2;
+  }
+  return arcs;
+}
 
 // A small drawing: a line and one spline between header and end.
 inline QByteArray SmallDrawing() {

@@ -4,21 +4,26 @@
 // it all, and the windows in each of the seven languages.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "about_box.h"
+#include "accelerators.h"
 #include "dyna_array.h"
 #include "shell_fixture.h"
 #include "shipped_languages.h"
@@ -26,11 +31,6 @@
 #include "translate_form.h"
 #include "translation_store.h"
 #include "translation_tsv.h"
-
-// Readable texts in the failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
 
 namespace tessarin {
 namespace {
@@ -83,10 +83,11 @@ class TranslationsTest : public ShellTest {
 // What the first start in a language other than German learns with an empty
 // table: the catalogue, then the walk, captions of the windows from the last
 // created to the first, then each window's texts from its last component to
-// its first, and the application title, already known by then.
+// its first, and the application title, already known by then; then the
+// texts the window sets itself at its first showing.
 const QStringList kFirstStartLearns{
     // RegisterMessages
-    QStringLiteral("Bitte schließen Sie das Program und starten Sie es neu."),
+    QStringLiteral("Bitte schließen Sie das Programm und starten Sie es neu."),
     QStringLiteral("Übersetzen"),  // also the editor's caption
     QStringLiteral("Folgende DXF Datei konnte nicht geöffnet werden:"),
     QStringLiteral("Beginne Konvertierung... Bitte warten..."),
@@ -96,6 +97,20 @@ const QStringList kFirstStartLearns{
     QStringLiteral("Suchen"),  // also the editor's FilterBtn
     QStringLiteral("Text gefunden. Weitersuchen?"),
     QStringLiteral("Eintrag löschen?"),
+    QStringLiteral("Splines: %1, Kreisbögen: %2"),
+    QStringLiteral("Nicht umgewandelt und erhalten: %1"),
+    QStringLiteral("Verwendete Werte:"),
+    QStringLiteral("Keine Zahl. Verwendet wird: %1"),
+    QStringLiteral("Folgende Datei konnte nicht geöffnet werden:"),
+    QStringLiteral(
+        "Für diese Art von Datei ist kein Programm eingerichtet, oder es ließ sich nicht "
+        "starten."),
+    QStringLiteral("Die Datei gibt es nicht."),
+    QStringLiteral("Die Übersetzungen konnten nicht gespeichert werden; die Änderungen gelten nur, "
+                   "bis das Programm endet:"),
+    QStringLiteral("Sprache"),  // also the language menu's title
+    QStringLiteral("Kleinste Abweichung der letzten Umwandlung in %:"),
+    QStringLiteral("Kleinste Abweichung der letzten Umwandlung in DXF Einheiten:"),
     QStringLiteral("Vorschau"),
     QStringLiteral("Abweichung der Kreisbögen vom Spline (Grenze: %1 DXF Einheiten und %2 %):"),
     QStringLiteral("unter %1 % der Grenze"),
@@ -141,9 +156,13 @@ const QStringList kFirstStartLearns{
     QStringLiteral("Français"),
     QStringLiteral("English"),
     QStringLiteral("Deutsch"),
-    QStringLiteral("Sprache"),
+    QStringLiteral("Beenden"),
+    QStringLiteral("Zuletzt konvertiert"),
+    QStringLiteral("DXF Datei konvertieren..."),  // also the convert button's
+    QStringLiteral("Datei"),
     QStringLiteral("DXF-Dateien (*.dxf)|*.dxf"),
     QStringLiteral("Vorschau nach der Konvertierung zeigen"),
+    QStringLiteral("Saubere Polylinien: ein Punkt je Übergang, keine Segmente der Länge null"),
     QStringLiteral("Öffne DXF Datei nach der Konvertierung"),
     QStringLiteral("Spline Kurven zusätzlich erhalten lassen, um das Ergebnis vergleichen zu "
                    "können"),
@@ -160,7 +179,38 @@ const QStringList kFirstStartLearns{
     QStringLiteral("Maximale Abweichung in %:"),
     QStringLiteral("Minimale Werte der letzten Umwandlung:"),
     QStringLiteral("Cancel"),
-    QStringLiteral("DXF Datei konvertieren..."),
+    // Then the tooltips, in the order of the Tab key, and the dialogs' second
+    // filter.
+    QStringLiteral(
+        "Eine DXF Datei wählen und ihre Splines in Kreisbögen umwandeln (Strg+O, oder die "
+        "Datei auf das Fenster ziehen)"),
+    QStringLiteral(
+        "Die laufende Umwandlung abbrechen (Esc); was bis dahin geschrieben ist, bleibt"),
+    QStringLiteral(
+        "Größte erlaubte Abweichung eines Kreisbogens vom Spline, in Prozent seiner Größe; "
+        "Bereich 0,01 bis 100"),
+    QStringLiteral(
+        "Größte erlaubte Abweichung eines Kreisbogens vom Spline, in Zeichnungseinheiten; "
+        "Bereich 0,01 bis 10000"),
+    QStringLiteral(
+        "An so vielen Stellen wird jeder Kreisbogen gegen den Spline gemessen; Bereich 3 "
+        "bis 10000"),
+    QStringLiteral("So viele Punkte des Splines werden für jeden Kreisbogen abgetastet; Bereich 10 "
+                   "bis 10000"),
+    QStringLiteral("Jeden Spline neben seiner Polylinie in der Ausgabe behalten, um beide zu "
+                   "vergleichen"),
+    QStringLiteral("Die fertige DXF Datei mit dem Programm öffnen, das der Desktop für DXF Dateien "
+                   "verwendet"),
+    QStringLiteral(
+        "Jeden Übergang zweier Kreisbögen als einen Punkt schreiben und keine Segmente der "
+        "Länge null; aus: zwei Punkte je Kreisbogen wie bisher"),
+    QStringLiteral("Nach jeder Umwandlung die Vorschau neben diesem Fenster zeigen: die Zeichnung, "
+                   "ihre Splines und die Kreisbögen, farbig nach ihrer Abweichung (Strg+P)"),
+    QStringLiteral(
+        "Die vier Zahlen auf 1, 1, 10 und 1000 zurücksetzen; die Schalter bleiben, wie sie "
+        "sind"),
+    QStringLiteral("Fortschritt der laufenden Umwandlung"),
+    QStringLiteral("Alle Dateien (*)"),
 };
 
 TEST_F(TranslationsTest, FirstStartInANewLanguageLearnsEveryTextInTheOrderOfTheWalk) {
@@ -170,7 +220,7 @@ TEST_F(TranslationsTest, FirstStartInANewLanguageLearnsEveryTextInTheOrderOfTheW
   EXPECT_EQ(TableKeys(windows.mainForm->store()), kFirstStartLearns);
   // Everything was saved, and the windows show their German texts.
   EXPECT_EQ(SavedKeys(), kFirstStartLearns);
-  EXPECT_EQ(windows.mainForm->KonvertBtn->text(), QStringLiteral("DXF Datei konvertieren..."));
+  EXPECT_EQ(windows.mainForm->KonvertBtn->text(), QStringLiteral("DXF Datei &konvertieren..."));
   EXPECT_EQ(windows.aboutBox->windowTitle(), QStringLiteral("Info"));
 }
 
@@ -222,11 +272,35 @@ TEST_F(TranslationsTest, WindowsAndMessagesAppearInEachShippedLanguage) {
     TMainForm& form = *windows.mainForm;
     form.PrepareShowing();
     EXPECT_EQ(form.batchExitStatus(), 0);
-    EXPECT_EQ(form.KonvertBtn->text(), language.convertButton);
-    EXPECT_EQ(form.Sprache1->title(), language.languageMenu);
-    EXPECT_EQ(form.Label2->text(), language.percentLabel);
-    EXPECT_EQ(form.OpenDialog1->filter(), language.filter);
-    EXPECT_EQ(form.SaveDialog1->filter(), language.filter);
+    // The texts as the user reads them, each with an accelerator.
+    for (const auto& [shown, expected] :
+         {std::pair{form.KonvertBtn->text(), language.convertButton},
+          std::pair{form.Sprache1->title(), language.languageMenu},
+          std::pair{form.Label2->text(), language.percentLabel}}) {
+      EXPECT_EQ(WithoutAccelerator(shown), expected);
+      EXPECT_EQ(shown.count(QLatin1Char('&')), 1) << shown.toStdString();
+    }
+    // No two accelerators of the window, its menu bar included, share a
+    // letter.
+    QString letters;
+    QStringList marked;
+    for (const QAction* title : form.menuBar()->actions()) marked.append(title->text());
+    for (const QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
+      marked.append(button->text());
+    }
+    for (const QLabel* label : form.findChildren<QLabel*>()) marked.append(label->text());
+    for (const QString& text : marked) {
+      const qsizetype mark = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+      if (mark < 0) continue;
+      const QChar letter = text[mark + 1].toLower();
+      EXPECT_FALSE(letters.contains(letter)) << text.toStdString();
+      letters += letter;
+    }
+    EXPECT_GE(letters.size(), 12);
+    const QString filters =
+        language.filter + QLatin1Char('|') + language.allFiles + QStringLiteral("|*");
+    EXPECT_EQ(form.OpenDialog1->filter(), filters);
+    EXPECT_EQ(form.SaveDialog1->filter(), filters);
     EXPECT_EQ(form.AbwEd->text(), QStringLiteral("1"));
     EXPECT_EQ(windows.aboutBox->windowTitle(), language.aboutCaption);
     EXPECT_EQ(windows.translateForm->DeleteRowBtn->text(), language.deleteButton);
@@ -242,6 +316,41 @@ TEST_F(TranslationsTest, WindowsAndMessagesAppearInEachShippedLanguage) {
     // Nothing was new to the table.
     EXPECT_EQ(ReadBytes(DatPath()), table);
   }
+}
+
+// The guide's table of menu names in the seven languages says what the
+// windows show.
+TEST(UserGuideTest, MenuNamesAreThoseOfTheShippedTable) {
+  QFile file(QStringLiteral(TESSARIN_SOURCE_DIR "/docs/user-guide.html"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString guide = QString::fromUtf8(file.readAll());
+  const qsizetype start = guide.indexOf(QStringLiteral("<table id=\"menu-names\">"));
+  ASSERT_GE(start, 0);
+  const QString table = guide.mid(start, guide.indexOf(QStringLiteral("</table>"), start) - start);
+  std::map<QString, TranslationRow> shipped;
+  for (const TranslationRow& row : ShippedRows()) shipped[QString::fromStdU16String(row[0])] = row;
+  static const QRegularExpression rowPattern(QStringLiteral("<tr>((?:<td>[^<]*</td>)+)</tr>"));
+  static const QRegularExpression cellPattern(QStringLiteral("<td>([^<]*)</td>"));
+  int rows = 0;
+  for (const QRegularExpressionMatch& row : rowPattern.globalMatch(table)) {
+    QStringList cells;
+    for (const QRegularExpressionMatch& cell : cellPattern.globalMatch(row.captured(1))) {
+      QString text = cell.captured(1);
+      text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+          .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+          .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+      cells.append(text);
+    }
+    SCOPED_TRACE(cells.value(0).toStdString());
+    ASSERT_EQ(cells.size(), kTsvColumns);
+    const auto found = shipped.find(cells[0]);
+    ASSERT_NE(found, shipped.end());
+    for (int column = 1; column < kTsvColumns; ++column) {
+      EXPECT_EQ(cells[column], QString::fromStdU16String(found->second[column]));
+    }
+    ++rows;
+  }
+  EXPECT_GE(rows, 10);
 }
 
 }  // namespace

@@ -7,9 +7,15 @@
 
 #include <map>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "window_state.h"
+
+// Readable rectangles in the failure messages.
+inline void PrintTo(const QRect& rect, std::ostream* out) {
+  *out << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();
+}
 
 namespace tessarin {
 namespace {
@@ -45,6 +51,7 @@ TEST(WindowPlacement, SaveWritesEveryValueInOrderAndARestoreTakesItBack) {
   fields.maxpercent = QStringLiteral(" 0,5\t");
   fields.splinetests = QStringLiteral("500\r\n");
   fields.keepsplines = true;
+  fields.clean = true;
   fields.showpreview = true;
   MemoryValues store;
 
@@ -68,6 +75,7 @@ TEST(WindowPlacement, SaveWritesEveryValueInOrderAndARestoreTakesItBack) {
       {QStringLiteral("AbwEinhED_Text"), QStringLiteral("1")},
       {QStringLiteral("TestEd_Text"), QStringLiteral("10")},
       {QStringLiteral("SplineTestEd_Text"), QStringLiteral("500")},
+      {QStringLiteral("CleanCheck_Checked"), QStringLiteral("True")},
       {QStringLiteral("PreviewCheck_Checked"), QStringLiteral("True")},
   };
   ASSERT_EQ(store.written.size(), expected.size());
@@ -165,6 +173,7 @@ TEST(WindowPlacement, ShowStatesSwitchesAndTheFormVersion) {
   MemoryValues store;
   store.SetText(names::kOpenCheck, QStringLiteral("tRuE"));
   store.SetText(names::kLeaveSplineCheck, QStringLiteral("yes"));
+  store.SetText(names::kCleanCheck, QStringLiteral("TRUE"));
   store.SetText(names::kTestEd, QString());
   SettingFields fields;
   fields.keepsplines = true;
@@ -173,6 +182,7 @@ TEST(WindowPlacement, ShowStatesSwitchesAndTheFormVersion) {
   ASSERT_TRUE(state.has_value());
   EXPECT_TRUE(state->fields.openresult);
   EXPECT_TRUE(state->fields.keepsplines);
+  EXPECT_TRUE(state->fields.clean);
   EXPECT_EQ(state->fields.maxunits, QStringLiteral("7"));
   EXPECT_EQ(state->fields.arctests, QString());  // an empty text is a text
   EXPECT_EQ(state->show, ShowState::kNormal);
@@ -183,6 +193,65 @@ TEST(WindowPlacement, ShowStatesSwitchesAndTheFormVersion) {
   EXPECT_FALSE(ReadWindowState(store, kCentred, fields, kScreen).has_value());
   store.SetText(names::kFormVersion, QStringLiteral("new"));
   EXPECT_TRUE(ReadWindowState(store, kCentred, fields, kScreen).has_value());
+}
+
+TEST(WindowPlacement, RestoredFrameThatIsNotMostlyOnAScreenGoesOntoThePrimaryOne) {
+  const QRect primary(0, 0, 1920, 1040);   // 1920 by 1080 less a panel
+  const QRect right(1920, 0, 1280, 1024);  // a second monitor to its right
+  const QRect scaled(0, 0, 960, 520);      // the primary at QT_SCALE_FACTOR=2
+  const QSize window(641, 320);
+  const QPoint centred(639, 360);  // in `primary`, rounded down
+  struct Row {
+    const char* name;
+    std::vector<QRect> screens;  // the first is the primary
+    QPoint stored;
+    QPoint placed;
+  };
+  const Row rows[] = {
+      {"well inside", {primary}, {100, 100}, {100, 100}},
+      {"partly off, most of it on", {primary}, {1400, 800}, {1400, 800}},
+      {"half off to the right is not mostly on", {primary}, {1920 - 320, 100}, centred},
+      {"just more than half on", {primary}, {1920 - 321, 100}, {1920 - 321, 100}},
+      {"mostly below the screen", {primary}, {100, 1000}, centred},
+      {"title bar above the screen", {primary}, {100, -1}, centred},
+      {"title bar at the top edge", {primary}, {100, 0}, {100, 0}},
+      {"on the second monitor", {primary, right}, {2500, 500}, {2500, 500}},
+      {"across both monitors", {primary, right}, {1700, 500}, {1700, 500}},
+      {"second monitor removed", {primary}, {2500, 500}, centred},
+      {"far outside the int range's middle", {primary}, {-2000000000, 5}, centred},
+      {"stored at scale 1, shown at scale 2", {scaled}, {1200, 700}, {159, 100}},
+      {"larger than the screen", {QRect(0, 0, 600, 300)}, {900, 900}, {0, 0}},
+      {"no screen at all", {}, {100, 100}, {0, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QRect primaryArea = row.screens.empty() ? QRect() : row.screens.front();
+    const QRect placed = OntoScreens(QRect(row.stored, window), row.screens, primaryArea);
+    EXPECT_EQ(placed, QRect(row.placed, window));
+  }
+}
+
+TEST(WindowPlacement, LastFilesKeepTheLatestFirstOnceEachAndAtMostFive) {
+  QStringList files;
+  for (const char* file : {"a", "b", "c", "b", "d", "e", "f", "g"}) {
+    RememberFile(files, QLatin1String(file));
+  }
+  EXPECT_EQ(files, (QStringList{"g", "f", "e", "d", "b"}));
+
+  // Stored under numbered names beside the last folder; a shorter list
+  // empties the names after it, and empty or repeated values are passed over.
+  MemoryValues store;
+  WriteRecentFiles(store, files, QStringLiteral("/work/drawings"));
+  EXPECT_EQ(store.values[QStringLiteral("RecentFile1")], QStringLiteral("g"));
+  EXPECT_EQ(store.values[QStringLiteral("RecentFile5")], QStringLiteral("b"));
+  WriteRecentFiles(store, {QStringLiteral("x"), QStringLiteral("y")}, QString());
+  EXPECT_EQ(store.values[QStringLiteral("RecentFile3")], QString());
+  store.SetText(QStringLiteral("RecentFile4"), QStringLiteral("x"));
+  QStringList read{QStringLiteral("stale")};
+  QString folder = QStringLiteral("stale");
+  ReadRecentFiles(store, read, folder);
+  EXPECT_EQ(read, (QStringList{"x", "y"}));
+  EXPECT_EQ(folder, QString());
 }
 
 }  // namespace

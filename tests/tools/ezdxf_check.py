@@ -2,10 +2,15 @@
 # SPDX-License-Identifier: MIT
 """Converts DXF files with tessarin-cli and reads every output with ezdxf.
 
-For each input, with the splines replaced and with them kept, it checks that
-the conversion exits with 0, that ezdxf loads the output, that audit()
-reports no error the input did not already have, and that there is one new
-LWPOLYLINE per input SPLINE, on the spline's layer and with its owner.
+For each input, with the splines replaced, with them kept and with clean
+polylines (--clean), it checks that the conversion exits with 0, that ezdxf
+loads the output, that audit() reports no error the input did not already
+have, and that there is one new LWPOLYLINE per input SPLINE, on the spline's
+layer and with its owner, and with every attribute the spline has (colour,
+true colour, colour name, line type and its scale, lineweight, visibility,
+transparency, paper space) and the spline's z as elevation where all its
+points share one. Clean polylines have no segment of length zero and
+no closed one repeats its first vertex.
 
 Usage: ezdxf_check.py CLI OUTDIR FILE_OR_FOLDER...
 Exit status 0 all good, 1 a check failed, 77 skipped (ezdxf or the files
@@ -77,10 +82,39 @@ def written_polylines(source, target):
             if h is not None and h.upper().encode("ascii") not in known]
 
 
-def check(cli, source, outdir, keep):
+ATTRIBUTES = ("layer", "color", "true_color", "color_name", "linetype", "ltscale", "lineweight",
+              "invisible", "transparency", "paperspace")
+
+
+def lost_attributes(spline, polyline):
+    """What of the spline the polyline does not carry."""
+    lost = [f"{name} {spline.dxf.get(name)!r} became {polyline.dxf.get(name)!r}"
+            for name in ATTRIBUTES
+            if spline.dxf.hasattr(name) and polyline.dxf.get(name) != spline.dxf.get(name)]
+    points = list(spline.control_points) or list(spline.fit_points)
+    heights = {p[2] for p in points}
+    elevation = heights.pop() if len(heights) == 1 else 0.0
+    if polyline.dxf.get("elevation", 0.0) != elevation:
+        lost.append(f"elevation {elevation} became {polyline.dxf.get('elevation', 0.0)}")
+    return lost
+
+
+def zero_length_segments(polyline):
+    """Segments of a polyline whose two vertices coincide, closing one
+    included."""
+    points = [(x, y) for x, y in polyline.get_points("xy")]
+    pairs = list(zip(points, points[1:]))
+    if polyline.closed and len(points) > 1:
+        pairs.append((points[-1], points[0]))
+    return sum(1 for a, b in pairs if a == b)
+
+
+def check(cli, source, outdir, mode):
     name = os.path.basename(source)
-    target = os.path.join(outdir, ("kept-" if keep else "") + name)
+    keep, clean = mode == "kept", mode == "clean"
+    target = os.path.join(outdir, ("" if mode == "default" else mode + "-") + name)
     args = [cli, source, target] + (["1", "1", "10", "1000", "TRUE"] if keep else [])
+    args += ["--clean"] if clean else []
     run = subprocess.run(args, capture_output=True, text=True)
     if run.returncode != 0:
         return [f"exit status {run.returncode}: {run.stderr.strip()}"]
@@ -108,6 +142,11 @@ def check(cli, source, outdir, keep):
         if spline.dxf.hasattr("owner") and polyline.dxf.owner != spline.dxf.owner:
             problems.append(f"polyline {polyline.dxf.handle} owned by {polyline.dxf.owner}, "
                             f"spline by {spline.dxf.owner}")
+        for lost in lost_attributes(spline, polyline):
+            problems.append(f"polyline {polyline.dxf.handle}: {lost}")
+        if clean and zero_length_segments(polyline):
+            problems.append(f"clean polyline {polyline.dxf.handle} has "
+                            f"{zero_length_segments(polyline)} zero-length segments")
     extra = audit_errors(after) - audit_errors(before)
     for (code, message), count in extra.items():
         problems.append(f"new audit error {code} ({count}x): {message}")
@@ -132,9 +171,9 @@ def main():
     os.makedirs(outdir, exist_ok=True)
     failed = 0
     for source in files:
-        for keep in (False, True):
-            problems = check(cli, source, outdir, keep)
-            label = f"{os.path.basename(source)}{' (splines kept)' if keep else ''}"
+        for mode in ("default", "kept", "clean"):
+            problems = check(cli, source, outdir, mode)
+            label = os.path.basename(source) + ("" if mode == "default" else f" ({mode})")
             if problems:
                 failed += 1
                 print(f"FAIL {label}")

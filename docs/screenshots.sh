@@ -1,0 +1,51 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# The main window in each of the seven languages, framed by a real window
+# manager (openbox on Xvfb), after converting examples/bracket.dxf:
+# docs/main-window-LANG.png. Run by `make screenshots`.
+# Usage: screenshots.sh BUILD_FOLDER OUTPUT_FOLDER
+set -eu
+build=$(realpath "$1")
+out=$(realpath "$2")
+source_dir=$(realpath "$(dirname "$0")/..")
+. "$source_dir/tests/tools/x_session.sh"
+
+if missing=$(x_session_missing) || ! command -v import >/dev/null; then
+  echo "screenshots: ${missing:-import} is missing (Debian packages xvfb, openbox, xdotool," \
+    "x11-utils, imagemagick)" >&2
+  exit 1
+fi
+work=$(mktemp -d)
+trap 'x_session_stop; rm -rf "$work"' EXIT
+x_session_start "$work"
+# No tooltip under a pointer that happens to rest on a control.
+xdotool mousemove 0 0
+
+languages=(de en fr nl it es pt)
+for code in "${!languages[@]}"; do
+  language=${languages[$code]}
+  folder=$work/$language
+  mkdir -p "$folder/program" "$folder/config"
+  cp "$build/tessarin" "$build/shipped/translate.dat" "$folder/program/"
+  printf "\\x$(printf %02x "$code")\\0\\0\\0" >"$folder/program/options.dat"
+  XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data "$folder/program/tessarin" \
+    2>"$folder/log" &
+  pid=$!
+  window=$(framed_window_of "$pid")
+  # Ctrl+O, then the names typed into the two file dialogs.
+  xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+o
+  sleep 0.8
+  xdotool type --delay 5 "$source_dir/examples/bracket.dxf"
+  xdotool key Return
+  sleep 0.8
+  xdotool type --delay 5 "$folder/bracket-arcs.dxf"
+  xdotool key Return
+  wait_for test -s "$folder/bracket-arcs.dxf"
+  sleep 1
+  xdotool windowactivate --sync "$window"
+  sleep 0.3
+  read -r x y width height < <(frame_rect "$window")
+  import -window root -crop "${width}x${height}+${x}+${y}" +repage "$out/main-window-$language.png"
+  echo "$out/main-window-$language.png"
+  close_window "$window" "$pid"
+done
