@@ -22,6 +22,20 @@ x_session_start "$work"
 # No tooltip under a pointer that happens to rest on a control.
 xdotool mousemove 0 0
 
+# Converts the example in WINDOW into FOLDER/bracket-arcs.dxf: Ctrl+O, then
+# the names typed into the two file dialogs.
+convert_example() {
+  local window=$1 folder=$2
+  xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+o
+  sleep 0.8
+  xdotool type --delay 5 "$source_dir/examples/bracket.dxf"
+  xdotool key Return
+  sleep 0.8
+  xdotool type --delay 5 "$folder/bracket-arcs.dxf"
+  xdotool key Return
+  wait_for test -s "$folder/bracket-arcs.dxf"
+}
+
 languages=(de en fr nl it es pt)
 for code in "${!languages[@]}"; do
   language=${languages[$code]}
@@ -33,15 +47,7 @@ for code in "${!languages[@]}"; do
     2>"$folder/log" &
   pid=$!
   window=$(framed_window_of "$pid")
-  # Ctrl+O, then the names typed into the two file dialogs.
-  xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+o
-  sleep 0.8
-  xdotool type --delay 5 "$source_dir/examples/bracket.dxf"
-  xdotool key Return
-  sleep 0.8
-  xdotool type --delay 5 "$folder/bracket-arcs.dxf"
-  xdotool key Return
-  wait_for test -s "$folder/bracket-arcs.dxf"
+  convert_example "$window" "$folder"
   sleep 1
   xdotool windowactivate --sync "$window"
   sleep 0.3
@@ -62,13 +68,7 @@ XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data "$folder/program/tessa
   2>"$folder/log" &
 pid=$!
 window=$(framed_window_of "$pid")
-xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+o
-sleep 0.8
-xdotool type --delay 5 "$source_dir/examples/bracket.dxf"
-xdotool key Return
-sleep 0.8
-xdotool type --delay 5 "$folder/bracket-arcs.dxf"
-xdotool key Return
+convert_example "$window" "$folder"
 wait_for sh -c "xdotool search --onlyvisible --pid $pid --name '^Vorschau\$' | grep -q ."
 preview=$(xdotool search --onlyvisible --pid "$pid" --name '^Vorschau$' | tail -1)
 sleep 1
