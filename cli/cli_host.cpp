@@ -2,12 +2,10 @@
 // Terminal output and the platform calls of the command-line tool.
 #include "cli_host.h"
 
-#include <atomic>
-#include <csignal>
 #include <ctime>
 #include <utility>
 
-#include "message_catalogue.h"
+#include "platform.h"
 #include "utf.h"
 
 #ifdef _WIN32
@@ -26,32 +24,17 @@ namespace tessarin {
 namespace {
 
 constexpr int kBarWidth = 40;
-CancelToken* interruptTarget = nullptr;
-
-#ifdef _WIN32
-// Ctrl-C and Ctrl-Break: the first sets the cancel request, a second one
-// goes on to the default handler, which ends the process.
-BOOL WINAPI OnConsoleControl(DWORD event) {
-  static std::atomic<bool> seen{false};
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  if (seen.exchange(true) || interruptTarget == nullptr) return FALSE;
-  interruptTarget->Request();
-  return TRUE;
-}
-#else
-extern "C" void OnInterrupt(int) {
-  if (interruptTarget != nullptr) interruptTarget->Request();
-}
-#endif
 
 }  // namespace
 
-CliHost::CliHost(std::FILE* err, bool terminal, bool openresult, std::string label, bool quiet)
+CliHost::CliHost(std::FILE* err, bool terminal, bool openresult, std::string label, bool quiet,
+                 int language)
     : err_(err),
       terminal_(terminal),
       openresult_(openresult),
       label_(std::move(label)),
-      quiet_(quiet) {}
+      quiet_(quiet),
+      language_(language) {}
 
 void CliHost::ClearBar() {
   if (!barShown_) return;
@@ -62,7 +45,7 @@ void CliHost::ClearBar() {
 void CliHost::Say(int message, const std::string& argument) {
   ClearBar();
   std::string text = label_.empty() ? std::string() : label_ + ": ";
-  text += Utf16ToUtf8(MessageText(message));
+  text += CliMessageText(message, language_);
   if (!argument.empty()) text += " " + argument;
   std::fprintf(err_, "%s\n", text.c_str());
   std::fflush(err_);
@@ -73,6 +56,14 @@ void CliHost::ShowStatus(int message, const std::string& argument) {
 }
 
 void CliHost::ShowMessageBox(int message, const std::string& argument) { Say(message, argument); }
+
+void CliHost::ShowKept(int64_t kept) {
+  if (kept <= 0) return;
+  ClearBar();
+  const std::string label = label_.empty() ? std::string() : label_ + ": ";
+  std::fprintf(err_, "%s%s\n", label.c_str(), KeptSplinesText(kept, language_).c_str());
+  std::fflush(err_);
+}
 
 void CliHost::ShowProgress(int position) {
   if (!terminal_) return;
@@ -120,17 +111,6 @@ std::string CliHost::TimeOfDay() {
   return std::string(text, n);
 }
 
-void CancelOnInterrupt(CancelToken& cancel) {
-  interruptTarget = &cancel;
-#ifdef _WIN32
-  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-#else
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the process
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-#endif
-}
+void CancelOnInterrupt(CancelToken& cancel) { platform::CancelOnSignals(cancel); }
 
 }  // namespace tessarin

@@ -201,6 +201,9 @@ std::string PlanJobs(const CommandLine& command, std::vector<Job>& jobs) {
     return "";
   }
   if (command.positional.empty()) return "no input given";
+  for (const std::string& input : command.positional) {
+    if (input == "-") return "\"-\" (standard input) is for the form IN OUT only";
+  }
   if (!command.outputDir.empty()) {
     std::error_code error;
     if (!fs::is_directory(PathFromUtf8(command.outputDir), error)) {
@@ -262,7 +265,8 @@ std::string Usage() {
       "  KEEPSPLINES  TRUE keeps the splines beside their polylines   (default off)\n"
       "  OPEN         TRUE opens OUT with the desktop's program       (default off)\n"
       "Numbers take \",\" or \".\" as decimal separator. Arguments after the eighth are\n"
-      "ignored.\n"
+      "ignored. IN \"-\" reads standard input, OUT \"-\" writes standard output.\n"
+      "Messages follow LC_ALL, LC_MESSAGES or LANG (seven languages).\n"
       "\n"
       "Options (they override the numbers and switches given by position):\n";
   for (const OptionRow& row : kOptions) {
@@ -276,9 +280,10 @@ std::string Usage() {
   text +=
       "  --                     end the options: every argument after it is a name\n"
       "\n"
-      "Exit status: 0 converted, 2 bad usage, 3 input cannot be opened,\n"
-      "4 output cannot be created (or is the input), 5 read or write error,\n"
-      "6 cancelled (Ctrl-C); with several files the highest of theirs.\n";
+      "Exit status: 0 converted, 2 bad usage, 3 input cannot be opened or is no\n"
+      "ASCII DXF, 4 output cannot be created (or is the input), 5 read or write\n"
+      "error, 6 cancelled (Ctrl-C, SIGTERM, SIGHUP); with several files the highest\n"
+      "of theirs.\n";
   return text;
 }
 

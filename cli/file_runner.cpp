@@ -27,13 +27,16 @@ FileResult ConvertOne(const Job& job, const RunnerSettings& runner, bool single,
   FileResult result;
   result.job = job;
   result.started = true;
-  CliHost host(runner.err, runner.terminal && single && !runner.quiet, runner.openresult,
-               runner.label ? job.input : std::string(), runner.quiet);
+  // Standard output ("-") is no file to open.
+  CliHost host(runner.err, runner.terminal && single && !runner.quiet,
+               runner.openresult && job.output != "-", runner.label ? job.input : std::string(),
+               runner.quiet);
   const auto start = std::chrono::steady_clock::now();
   try {
     result.report =
         RunConversion(job.input, job.output, runner.settings, host, cancel, runner.engine);
     result.status = ExitStatus(result.report.outcome);
+    host.ShowKept(result.report.kept);
   } catch (const std::exception& error) {
     result.error = error.what();
     result.status = 1;
@@ -113,6 +116,8 @@ const char* OutcomeName(RunOutcome outcome) {
       return "read-failed";
     case RunOutcome::kWriteFailed:
       return "write-failed";
+    case RunOutcome::kInputRefused:
+      return "input-refused";
   }
   return "unknown";
 }

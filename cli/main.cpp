@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "cli_host.h"
+#include "cli_messages.h"
 #include "command_line.h"
 #include "dxf_number.h"
 #include "file_output.h"
 #include "file_runner.h"
-#include "message_catalogue.h"
 #include "run_record.h"
+#include "setting_checks.h"
 #include "svg_picture.h"
 #include "utf.h"
 #include "version.h"
@@ -33,24 +34,24 @@
 
 namespace {
 
-// What is printed on stdout for one file without --json: for a single file
+// What is printed on `out` for one file without --json: for a single file
 // the minima and a summary line, for several one line each.
-void PrintResult(const tessarin::FileResult& result, bool several) {
+void PrintResult(const tessarin::FileResult& result, bool several, std::FILE* out) {
   if (result.report.outcome != tessarin::RunOutcome::kCompleted || result.status != 0) return;
   const tessarin::RunReport& report = result.report;
   const std::string percent = tessarin::FloatToDXF(report.minima.minpercent);
   const std::string units = tessarin::FloatToDXF(report.minima.mindeviation);
   if (several) {
-    std::printf("%s: minpercent=%s mindeviation=%s, %lld splines, %lld arcs, %.2f s\n",
-                result.job.output.c_str(), percent.c_str(), units.c_str(),
-                static_cast<long long>(report.splines), static_cast<long long>(report.arcs),
-                result.seconds);
+    std::fprintf(out, "%s: minpercent=%s mindeviation=%s, %lld splines, %lld arcs, %.2f s\n",
+                 result.job.output.c_str(), percent.c_str(), units.c_str(),
+                 static_cast<long long>(report.splines), static_cast<long long>(report.arcs),
+                 result.seconds);
   } else {
-    std::printf("minpercent=%s\nmindeviation=%s\n", percent.c_str(), units.c_str());
-    std::printf("%lld splines, %lld arcs, %.2f s\n", static_cast<long long>(report.splines),
-                static_cast<long long>(report.arcs), result.seconds);
+    std::fprintf(out, "minpercent=%s\nmindeviation=%s\n", percent.c_str(), units.c_str());
+    std::fprintf(out, "%lld splines, %lld arcs, %.2f s\n", static_cast<long long>(report.splines),
+                 static_cast<long long>(report.arcs), result.seconds);
   }
-  std::fflush(stdout);
+  std::fflush(out);
 }
 
 int Run(const std::vector<std::string>& arguments) {
@@ -67,6 +68,7 @@ int Run(const std::vector<std::string>& arguments) {
     std::printf("tessarin-cli %s\n", tessarin::kVersion);
     return 0;
   }
+  if (tessarin::ReportBadSettings(command.texts, stderr)) return tessarin::kExitUsage;
   std::vector<tessarin::Job> jobs;
   if (!command.manyInputs && command.positional.size() < 2) {
     std::fputs(tessarin::Usage().c_str(), stderr);
@@ -90,6 +92,7 @@ int Run(const std::vector<std::string>& arguments) {
   runner.settings = command.Settings();
   runner.engine = command.engine;
   if (!command.preview.empty()) runner.engine.observer = &record;
+  runner.engine.standardStreams = true;
   runner.openresult = command.openresult;
   runner.workers = command.jobs > 0
                        ? command.jobs
@@ -103,29 +106,42 @@ int Run(const std::vector<std::string>& arguments) {
   static tessarin::CancelToken interrupt;  // Ctrl-C may come until the process ends
   tessarin::CancelOnInterrupt(interrupt);
   const bool several = jobs.size() > 1;
+  // Where the drawing goes to standard output, the results go to stderr.
+  std::FILE* out = stdout;
+  for (const tessarin::Job& job : jobs) {
+    if (tessarin::IsStandardStream(job.output)) out = stderr;
+  }
   int converted = 0;
   const auto start = std::chrono::steady_clock::now();
   const int status =
       tessarin::RunFiles(jobs, runner, interrupt, [&](const tessarin::FileResult& result) {
         if (result.status == 0) ++converted;
         if (command.json) {
-          std::printf("%s\n", tessarin::JsonResult(result).c_str());
-          std::fflush(stdout);
+          std::fprintf(out, "%s\n", tessarin::JsonResult(result).c_str());
+          std::fflush(out);
         } else if (!command.quiet) {
-          PrintResult(result, several);
+          PrintResult(result, several, out);
         }
       });
   if (several && !command.json && !command.quiet) {
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    std::printf("%d of %zu files converted, %.2f s\n", converted, jobs.size(), seconds.count());
+    std::fprintf(out, "%d of %zu files converted, %.2f s\n", converted, jobs.size(),
+                 seconds.count());
   }
+  // The picture in the language of the messages; standard input cannot be
+  // read again for the drawing, so its arcs stand alone there.
   std::string error;
-  const auto german = [](int number) { return tessarin::MessageText(number); };
+  const int language = tessarin::LanguageFromEnvironment();
+  const auto message = [language](int number) {
+    return tessarin::Utf8ToUtf16(tessarin::CliMessageText(number, language));
+  };
+  const std::string drawing =
+      tessarin::IsStandardStream(jobs[0].input) ? std::string() : jobs[0].input;
   if (status == 0 && !command.preview.empty() &&
-      !tessarin::WritePreviewPicture(command.preview, jobs[0].input, record, runner.settings,
-                                     german, error)) {
+      !tessarin::WritePreviewPicture(command.preview, drawing, record, runner.settings, message,
+                                     error)) {
     std::fprintf(stderr, "tessarin-cli: %s %s: %s\n",
-                 tessarin::Utf16ToUtf8(german(tessarin::kMsgPreviewNotWritten)).c_str(),
+                 tessarin::CliMessageText(tessarin::kMsgPreviewNotWritten, language).c_str(),
                  command.preview.c_str(), error.c_str());
     return tessarin::ExitStatus(tessarin::RunOutcome::kOutputNotCreated);
   }

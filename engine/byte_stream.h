@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Where the pair stream gets its bytes from and puts them to: files, or memory
-// for tests and fuzzing. Errors are kept, never thrown.
+// Where the pair stream gets its bytes from and puts them to: the run's files
+// (input_file.h, output_file.h), or memory for tests and fuzzing. Errors are
+// kept, never thrown.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -27,9 +26,15 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // Writes all of `bytes`; returns false when that failed.
   virtual bool Write(std::string_view bytes) = 0;
-  // Makes the written bytes durable as far as the platform lets us see
-  // errors (a full disk shows itself on close at the latest).
+  // The run keeps what was written: makes it durable and puts it in place,
+  // as far as the platform lets us see errors (a full disk shows itself
+  // here at the latest).
   virtual bool Close() = 0;
+  // The run failed: what was written is not kept, where that can be undone.
+  virtual void Discard() {}
+  // Cuts what was written back to its first `size` bytes; false where the
+  // sink cannot.
+  virtual bool Truncate(uint64_t /*size*/) { return false; }
 };
 
 class MemorySource final : public ByteSource {
@@ -51,53 +56,16 @@ class MemorySink final : public ByteSink {
     return true;
   }
   bool Close() override { return true; }
+  bool Truncate(uint64_t size) override {
+    if (size < bytes_.size()) bytes_.resize(size);
+    return true;
+  }
   const std::string& bytes() const { return bytes_; }
+  // Empties it; a large buffer is given back.
+  void Clear();
 
  private:
   std::string bytes_;
 };
-
-// A file opened by name; UTF-8 names on every platform.
-class FileSource final : public ByteSource {
- public:
-  FileSource() = default;
-  ~FileSource() override;
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
-  // Opens a readable file that is not a directory; false when that failed.
-  bool Open(const std::string& name);
-  void CloseFile();
-  size_t Read(char* buffer, size_t size) override;
-  bool Failed() const override { return failed_; }
-  uint64_t Size() const override { return size_; }
-
- private:
-  std::FILE* file_ = nullptr;
-  uint64_t size_ = 0;
-  bool failed_ = false;
-};
-
-class FileSink final : public ByteSink {
- public:
-  FileSink() = default;
-  ~FileSink() override;
-  FileSink(const FileSink&) = delete;
-  FileSink& operator=(const FileSink&) = delete;
-  // Creates the file or empties an existing one; false when that failed.
-  bool Create(const std::string& name);
-  bool Write(std::string_view bytes) override;
-  bool Close() override;
-
- private:
-  std::FILE* file_ = nullptr;
-};
-
-// A file name (UTF-8) as a path, and the file opened by it with fopen's
-// `mode`; on Windows through the wide-character names.
-std::filesystem::path PathOf(const std::string& name);
-std::FILE* OpenFile(const std::string& name, const char* mode);
-
-// True when both names lead to the same existing file (through links too).
-bool SameFile(const std::string& first, const std::string& second);
 
 }  // namespace tessarin

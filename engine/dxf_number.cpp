@@ -113,7 +113,7 @@ std::optional<int32_t> ParseDxfInt(std::string_view text) {
   return value;
 }
 
-std::optional<uint32_t> ParseDxfHandle(std::string_view text) {
+std::optional<uint64_t> ParseDxfHandle(std::string_view text) {
   if (text.empty()) return std::nullopt;
   uint64_t value = 0;
   for (char c : text) {
@@ -127,14 +127,15 @@ std::optional<uint32_t> ParseDxfHandle(std::string_view text) {
     } else {
       return std::nullopt;
     }
+    // Beyond 64 bits: no handle.
+    if (value > (UINT64_MAX >> 4)) return std::nullopt;
     value = value * 16 + static_cast<uint64_t>(digit);
-    if (value > 0xFFFFFFFFu) return std::nullopt;
   }
-  return static_cast<uint32_t>(value);
+  return value;
 }
 
-std::string HandleToDXF(uint32_t handle) {
-  std::array<char, 8> buffer;
+std::string HandleToDXF(uint64_t handle) {
+  std::array<char, 16> buffer;
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), handle, 16);
   std::string text(buffer.data(), result.ptr);
   for (char& c : text) {

@@ -22,11 +22,11 @@ std::optional<double> ParseDxfDouble(std::string_view text, char separator = '.'
 std::optional<int32_t> ParseDxfInt(std::string_view text);
 
 // Reads a handle: one or more hexadecimal digits of either case, at most
-// FFFFFFFF. The caller passes the trimmed value.
-std::optional<uint32_t> ParseDxfHandle(std::string_view text);
+// FFFFFFFFFFFFFFFF (leading zeros aside). The caller passes the trimmed value.
+std::optional<uint64_t> ParseDxfHandle(std::string_view text);
 
 // Upper-case hexadecimal without leading zeros, as handles are written.
-std::string HandleToDXF(uint32_t handle);
+std::string HandleToDXF(uint64_t handle);
 
 // Number to DXF text: 15 significant digits in plain notation; where that
 // would need scientific notation, 18 decimals in fixed notation instead, or

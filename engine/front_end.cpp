@@ -12,9 +12,10 @@ void ShowRunEnd(const RunReport& report, const std::string& output, FrontEnd& fr
     if (frontEnd.OpenResultWanted()) frontEnd.OpenFile(output);
   }
   frontEnd.SetRunning(false);
-  // A cancelled run and one whose input never opened leave the fields as
-  // they were.
-  if (report.outcome == RunOutcome::kCancelled || report.outcome == RunOutcome::kInputNotOpened) {
+  // A cancelled run, one whose input never opened and one whose input was
+  // refused leave the fields as they were.
+  if (report.outcome == RunOutcome::kCancelled || report.outcome == RunOutcome::kInputNotOpened ||
+      report.outcome == RunOutcome::kInputRefused) {
     return;
   }
   frontEnd.ShowMinima(FloatToDXF(report.minima.minpercent), FloatToDXF(report.minima.mindeviation));

@@ -28,7 +28,8 @@ class FrontEnd : public Host {
 // After a run that ended as `report` says: a completed run shows message 9
 // with the time of day and opens `output` when wanted; every end sets the
 // front end idle; every end but a cancel and an input that could not be
-// opened shows the minima (FloatToDXF, "0" where no interval was measured).
+// opened or was refused shows the minima (FloatToDXF, "0" where no interval
+// was measured).
 void ShowRunEnd(const RunReport& report, const std::string& output, FrontEnd& frontEnd);
 
 // One conversion as a front end runs it: running, KonvertDXF, ShowRunEnd.

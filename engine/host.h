@@ -4,6 +4,7 @@
 // host implement it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tessarin {
@@ -16,7 +17,23 @@ enum RunMessage : int {
   kMsgCompleted = 9,          // "Konvertierung beendet:" + time of day
   kMsgOutputNotCreated = 10,  // "Folgende DXF Datei konnte nicht angelegt werden:" + output
   kMsgInputNotReopened = 11,  // as 6, for the second opening
+  // Inputs refused before anything is written; each + the input.
+  kMsgBinaryDxf = 40,   // "Binäre DXF Datei, bitte als ASCII DXF speichern:"
+  kMsgUtf16Text = 41,   // "UTF-16 Textdatei, bitte als ASCII DXF speichern:"
+  kMsgDwg = 42,         // "DWG Zeichnung, bitte als ASCII DXF exportieren:"
+  kMsgBinaryData = 43,  // "Keine DXF Textdatei, sondern Binärdaten:"
+  // "Zeile in einem SPLINE länger als 16 MB, Datei nicht konvertiert:" +
+  // input:line
+  kMsgLongSplineLine = 44,
+  // The count of splines kept as they were, then " " and this (KeptSplinesMessage).
+  kMsgKeptSpline = 45,   // "Spline konnte nicht konvertiert werden und blieb erhalten"
+  kMsgKeptSplines = 46,  // "Splines konnten nicht konvertiert werden und blieben erhalten"
 };
+
+// The message that follows the count of kept splines: one, or more.
+constexpr int KeptSplinesMessage(int64_t kept) {
+  return kept == 1 ? kMsgKeptSpline : kMsgKeptSplines;
+}
 
 class Host {
  public:

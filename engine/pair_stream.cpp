@@ -16,7 +16,7 @@ namespace tessarin {
 
 namespace {
 constexpr size_t kBlock = 1 << 20;
-constexpr char kEndOfFile = 0x1A;
+constexpr char kEndMark = 0x1A;
 }  // namespace
 
 // Small inputs get a small buffer: a run over a few kilobytes should not
@@ -26,8 +26,10 @@ PairReader::PairReader(ByteSource& source)
       block_(source.Size() == 0
                  ? kBlock
                  : std::clamp<size_t>(static_cast<size_t>(source.Size()) + 1, 4096, kBlock)) {
-  buffer_.resize(block_ + kPadding);
+  Grow(block_);
 }
+
+PairReader::~PairReader() = default;
 
 bool PairReader::AtEnd() {
   if (next_ < end_ || lookaheadSize_ > 0) return false;
@@ -38,35 +40,80 @@ bool PairReader::AtEnd() {
 }
 
 size_t PairReader::ReadBlock(char* to, size_t size) {
-  if (exhausted_) return 0;
-  const size_t n = source_.Read(to, size);
-  if (n == 0) {
-    exhausted_ = true;
-    return 0;
+  for (;;) {
+    // A held run of 0x1A that other bytes follow is data: out it goes first.
+    if (markRun_ > 0 && markRunIsData_) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(size, markRun_));
+      std::memset(to, kEndMark, n);
+      markRun_ -= n;
+      return n;
+    }
+    size_t n;
+    const bool waiting = afterMarksAt_ < afterMarks_.size();
+    if (waiting) {
+      n = std::min(size, afterMarks_.size() - afterMarksAt_);
+      std::memcpy(to, afterMarks_.data() + afterMarksAt_, n);
+      afterMarksAt_ += n;
+    } else {
+      if (exhausted_) return 0;
+      n = source_.Read(to, size);
+      if (n == 0) {
+        // The run at the very end of the input is the end mark: dropped.
+        exhausted_ = true;
+        markRun_ = 0;
+        return 0;
+      }
+    }
+    size_t tail = 0;
+    while (tail < n && to[n - 1 - tail] == kEndMark) ++tail;
+    if (markRun_ > 0) {
+      if (tail == n) {
+        markRun_ += n;
+        continue;
+      }
+      // The held run was no end mark: these bytes wait behind it.
+      if (waiting) {
+        afterMarksAt_ -= n;
+      } else {
+        afterMarks_.assign(to, n);
+        afterMarksAt_ = 0;
+      }
+      markRunIsData_ = true;
+      continue;
+    }
+    markRunIsData_ = false;
+    markRun_ = tail;
+    if (tail < n) return n - tail;
   }
-  const void* stop = std::memchr(to, kEndOfFile, n);
-  if (stop == nullptr) return n;
-  exhausted_ = true;
-  return static_cast<size_t>(static_cast<const char*>(stop) - to);
+}
+
+void PairReader::Grow(size_t room) {
+  // Uninitialised: pages of the new buffer take memory only once written.
+  std::unique_ptr<char[]> grown(new char[room + kPadding]);
+  if (buffer_) std::memcpy(grown.get(), buffer_.get(), end_);
+  // The padding is read (whole 16-byte moves) but never used: defined bytes.
+  std::memset(grown.get() + room, 0, kPadding);
+  buffer_ = std::move(grown);
+  room_ = room;
 }
 
 bool PairReader::Fill() {
   // Keep the current pair, drop what lies before it.
   if (pairStart_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + pairStart_, end_ - pairStart_);
+    std::memmove(buffer_.get(), buffer_.get() + pairStart_, end_ - pairStart_);
     next_ -= pairStart_;
     end_ -= pairStart_;
     pairStart_ = 0;
   }
   if (lookaheadSize_ > 0) {
-    if (Room() - end_ < lookaheadSize_) buffer_.resize(end_ + lookaheadSize_ + block_ + kPadding);
-    std::memcpy(buffer_.data() + end_, lookahead_.data(), lookaheadSize_);
+    if (Room() - end_ < lookaheadSize_) Grow(end_ + lookaheadSize_ + block_);
+    std::memcpy(buffer_.get() + end_, lookahead_.data(), lookaheadSize_);
     end_ += lookaheadSize_;
     lookaheadSize_ = 0;
     return true;
   }
-  if (Room() - end_ < block_ / 2) buffer_.resize(std::max(Room() * 2, end_ + block_) + kPadding);
-  const size_t n = ReadBlock(buffer_.data() + end_, Room() - end_);
+  if (Room() - end_ < block_ / 2) Grow(std::max(Room() * 2, end_ + block_));
+  const size_t n = ReadBlock(buffer_.get() + end_, Room() - end_);
   end_ += n;
   return n > 0;
 }
@@ -76,11 +123,15 @@ PairReader::Line PairReader::ReadLineSlow() {
   size_t lineStart = next_;
   size_t scanFrom = next_;
   for (;;) {
-    const void* lf = std::memchr(buffer_.data() + scanFrom, '\n', end_ - scanFrom);
+    const void* lf = std::memchr(buffer_.get() + scanFrom, '\n', end_ - scanFrom);
+    const size_t reach =
+        lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - buffer_.get()) : end_;
+    if (reach - lineStart > longLines_.limit && longLines_.mode != LongLines::Mode::kHold) {
+      return LongLine(lineStart);
+    }
     if (lf != nullptr) {
-      const size_t at = static_cast<size_t>(static_cast<const char*>(lf) - buffer_.data());
-      consumed_ += at + 1 - next_;
-      next_ = at + 1;
+      consumed_ += reach + 1 - next_;
+      next_ = reach + 1;
       break;
     }
     // No line end in the buffer: fetch more, or take the rest as last line.
@@ -95,15 +146,97 @@ PairReader::Line PairReader::ReadLineSlow() {
       break;
     }
   }
+  ++lines_;
   // The line runs from lineStart to the LF (or the end); drop every CR in it.
   size_t lineEnd = next_;
   if (lineEnd > lineStart && buffer_[lineEnd - 1] == '\n') --lineEnd;
-  char* first = buffer_.data() + lineStart;
-  char* last = buffer_.data() + lineEnd;
+  char* first = buffer_.get() + lineStart;
+  char* last = buffer_.get() + lineEnd;
   if (std::memchr(first, '\r', static_cast<size_t>(last - first)) != nullptr) {
     last = std::remove(first, last, '\r');
   }
   return {lineStart - pairStart_, static_cast<size_t>(last - first)};
+}
+
+void PairReader::StopReading() {
+  next_ = end_;
+  lookaheadSize_ = 0;
+  exhausted_ = true;
+  markRun_ = 0;
+  afterMarks_.clear();
+  afterMarksAt_ = 0;
+}
+
+void PairReader::StartPassing() {
+  if (passing_) return;
+  passing_ = true;
+  PairWriter* out = longLines_.passTo;
+  if (out == nullptr) return;
+  partialPairAt_ = out->Written();
+  // The code line is whole in the buffer when the value line turns out long.
+  if (readingValue_) out->WriteLine(View(code_));
+}
+
+void PairReader::PassPiece(const char* bytes, size_t size) {
+  PairWriter* out = longLines_.passTo;
+  if (out == nullptr) return;
+  // Every CR of a line is dropped: those inside it, and the one before its LF.
+  while (size > 0) {
+    const void* cr = std::memchr(bytes, '\r', size);
+    const size_t piece =
+        cr == nullptr ? size : static_cast<size_t>(static_cast<const char*>(cr) - bytes);
+    out->WriteRaw({bytes, piece});
+    const size_t skip = std::min(size, piece + 1);
+    bytes += skip;
+    size -= skip;
+  }
+}
+
+PairReader::Line PairReader::LongLine(size_t lineStart) {
+  if (longLines_.mode == LongLines::Mode::kRefuse) {
+    overlongLine_ = lines_ + 1;
+    StopReading();
+    return {0, 0};
+  }
+  StartPassing();
+  valueLong_ = readingValue_;
+  // Piece by piece up to the LF: only the pair's earlier bytes stay.
+  size_t from = lineStart;
+  for (;;) {
+    const void* lf = std::memchr(buffer_.get() + from, '\n', end_ - from);
+    const size_t stop =
+        lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - buffer_.get()) : end_;
+    PassPiece(buffer_.get() + from, stop - from);
+    consumed_ += stop - from;
+    if (lf != nullptr) {
+      consumed_ += 1;
+      next_ = stop + 1;
+      break;
+    }
+    end_ = from;
+    next_ = from;
+    if (CancelRequested(longLines_.cancel)) {
+      interrupted_ = longLines_.passTo != nullptr;
+      StopReading();
+      return {0, 0};
+    }
+    const size_t offset = from - pairStart_;
+    if (!Fill()) break;  // the input ends in this line
+    from = pairStart_ + offset;
+  }
+  ++lines_;
+  if (longLines_.passTo != nullptr) longLines_.passTo->WriteRaw("\r\n");
+  return {0, 0};
+}
+
+GroupPair PairReader::FinishPassedPair(Line value) {
+  // A value line held whole after a long code line follows it.
+  if (longLines_.passTo != nullptr && !valueLong_ && !interrupted_) {
+    longLines_.passTo->WriteLine(View(value));
+  }
+  GroupPair pair;
+  pair.passed = true;
+  return pair;
 }
 
 PairWriter::PairWriter(ByteSink& sink) : sink_(sink), buffer_(new char[kFlushAt + kSlack]) {}
@@ -117,12 +250,14 @@ void PairWriter::WriteLong(std::string_view line) {
     return;
   }
   if (!failed_ && !(sink_.Write(line) && sink_.Write("\r\n"))) failed_ = true;
+  flushed_ += line.size() + 2;
 }
 
 void PairWriter::WriteRaw(std::string_view bytes) {
   if (used_ + bytes.size() > kFlushAt) Flush();
   if (bytes.size() > kFlushAt) {
     if (!failed_ && !sink_.Write(bytes)) failed_ = true;
+    flushed_ += bytes.size();
     return;
   }
   std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
@@ -258,6 +393,7 @@ void PairWriter::WriteLinesOneByOne(std::string_view lines) {
 
 bool PairWriter::Flush() {
   if (used_ > 0 && !failed_ && !sink_.Write({buffer_.get(), used_})) failed_ = true;
+  flushed_ += used_;
   used_ = 0;
   return !failed_;
 }

@@ -15,6 +15,7 @@
 #endif
 
 #include "byte_stream.h"
+#include "cancel_token.h"
 
 namespace tessarin {
 
@@ -33,6 +34,9 @@ constexpr std::string_view TrimDxf(std::string_view text) {
 struct GroupPair {
   std::string_view code;
   std::string_view value;
+  // The pair held a line too long to hold (LongLines): it has been passed
+  // on whole, or dropped, as it was read, and both views are empty.
+  bool passed = false;
 };
 
 // A pair whose trimmed code is "0" and whose trimmed value is "SPLINE".
@@ -40,9 +44,29 @@ inline bool IsSplineStart(const GroupPair& pair) {
   return TrimDxf(pair.code) == "0" && TrimDxf(pair.value) == "SPLINE";
 }
 
+class PairWriter;
+
+// What the reader does with a line longer than `limit` bytes, so that no
+// line needs more memory than that.
+struct LongLines {
+  enum class Mode {
+    kHold,     // holds every line whole, whatever its length
+    kPass,     // writes the pair to `passTo` as it reads it (GroupPair::passed)
+    kDiscard,  // reads over the pair (GroupPair::passed)
+    kRefuse,   // stops reading: AtEnd() is true, Overlong() tells why
+  };
+  Mode mode = Mode::kHold;
+  size_t limit = SIZE_MAX;
+  PairWriter* passTo = nullptr;
+  // Polled while a long line is passed or dropped; once set the reader
+  // stops (Interrupted()).
+  const CancelToken* cancel = nullptr;
+};
+
 // Reads lines: a line ends at LF (a CR before it belongs to the end), any
-// other CR is dropped, the byte 0x1A ends the input, the last line needs no
-// end, and lines have no length limit.
+// other CR is dropped, the last line needs no end. The byte 0x1A ends the
+// input where only more 0x1A bytes follow it (the old end mark); elsewhere
+// it is a byte of its line. How long lines may be is up to LongLines.
 class PairReader {
  public:
   // Readable bytes after every line a view points into; PairWriter's
@@ -50,6 +74,21 @@ class PairReader {
   static constexpr size_t kPadding = 64;
 
   explicit PairReader(ByteSource& source);
+  ~PairReader();
+  PairReader(const PairReader&) = delete;
+  PairReader& operator=(const PairReader&) = delete;
+
+  // Applies from the next line read on.
+  void SetLongLines(const LongLines& rule) { longLines_ = rule; }
+  // Whether a line over the limit stopped the reader (LongLines::kRefuse),
+  // and the number of that line, counted from 1.
+  bool Overlong() const { return overlongLine_ != 0; }
+  uint64_t OverlongLine() const { return overlongLine_; }
+  // Whether the cancel request stopped the reader inside a pair it was
+  // passing on; that pair's output began at PartialPairAt() (PairWriter::
+  // Written) and is not whole.
+  bool Interrupted() const { return interrupted_; }
+  uint64_t PartialPairAt() const { return partialPairAt_; }
 
   // True when no byte is left to read. Never moves the bytes of the pair
   // read last, so its views stay valid.
@@ -63,23 +102,29 @@ class PairReader {
   template <typename AfterCode>
   GroupPair ReadPair(AfterCode afterCode) {
     pairStart_ = next_;
-    const Line code = ReadLine();
+    passing_ = false;
+    readingValue_ = false;
+    valueLong_ = false;
+    code_ = ReadLine();
     afterCode();
+    readingValue_ = true;
     const Line value = ReadLine();
+    if (passing_) return FinishPassedPair(value);
     // Views only now: reading the value may have moved the buffer.
-    return {View(code), View(value)};
+    return {View(code_), View(value)};
   }
 
   // Bytes of the input consumed so far, line ends included.
   uint64_t Consumed() const { return consumed_; }
 
   // Bulk access for hot loops: the unread bytes in the buffer, starting at a
-  // pair, followed by kPadding readable bytes. Consume(n) takes n of them;
-  // n must end a pair.
-  std::string_view Buffered() const { return {buffer_.data() + next_, end_ - next_}; }
-  void Consume(size_t n) {
+  // pair, followed by kPadding readable bytes. Consume(n, pairs) takes n of
+  // them, the `pairs` whole pairs they hold.
+  std::string_view Buffered() const { return {buffer_.get() + next_, end_ - next_}; }
+  void Consume(size_t n, uint64_t pairs) {
     next_ += n;
     consumed_ += n;
+    lines_ += 2 * pairs;
     pairStart_ = next_;
   }
   // True when the source reported a read error.
@@ -95,11 +140,11 @@ class PairReader {
   // Most lines end inside the buffer and hold no CR but the one before
   // their LF: those are found here without a call.
   Line ReadLine() {
-    const char* p = buffer_.data() + next_;
+    const char* p = buffer_.get() + next_;
     const size_t n = end_ - next_;
     size_t crs = 0;
     const size_t lf = FindLineFeed(p, n, crs);
-    if (lf == n) return ReadLineSlow();
+    if (lf == n || lf > longLines_.limit) return ReadLineSlow();
     size_t size = lf;
     if (crs > 0) {
       if (crs > 1 || p[lf - 1] != '\r') return ReadLineSlow();
@@ -108,6 +153,7 @@ class PairReader {
     const Line line{next_ - pairStart_, size};
     next_ += lf + 1;
     consumed_ += lf + 1;
+    ++lines_;
     return line;
   }
 
@@ -149,27 +195,59 @@ class PairReader {
   }
 
   Line ReadLineSlow();
+  // A line found to be longer than the limit, from `lineStart` on: passed
+  // on or dropped in pieces, or the reader stops.
+  Line LongLine(size_t lineStart);
+  // Writes the pair's code line ahead of a long value line, once.
+  void StartPassing();
+  // Bytes of a long line to `passTo`, without their CRs.
+  void PassPiece(const char* bytes, size_t size);
+  GroupPair FinishPassedPair(Line value);
+  // Stops reading: nothing is left.
+  void StopReading();
   std::string_view View(Line line) const {
-    return {buffer_.data() + pairStart_ + line.offset, line.size};
+    return {buffer_.get() + pairStart_ + line.offset, line.size};
   }
   // Makes at least one more byte available after `end_`; false at the end.
   // May move the bytes of the current pair.
   bool Fill();
-  // Reads the next block from the source into `to`, cut at 0x1A.
+  // Grows buffer_ to `room` usable bytes, keeping its bytes up to end_.
+  void Grow(size_t room);
+  // Reads the next block from the source into `to`, holding back a run of
+  // 0x1A bytes until what follows it shows whether it is the end mark.
   size_t ReadBlock(char* to, size_t size);
   // Usable bytes of buffer_ (the padding follows them).
-  size_t Room() const { return buffer_.size() - kPadding; }
+  size_t Room() const { return room_; }
 
   ByteSource& source_;
   size_t block_;  // bytes fetched at a time
-  std::vector<char> buffer_;
+  // Room and padding; not zeroed when it grows, so that only the bytes
+  // used take memory.
+  std::unique_ptr<char[]> buffer_;
+  size_t room_ = 0;
   size_t pairStart_ = 0;         // first byte of the current pair; kept on refills
   size_t next_ = 0;              // next unread byte
   size_t end_ = 0;               // end of valid bytes
   std::vector<char> lookahead_;  // a block AtEnd had to fetch, not yet in buffer_
   size_t lookaheadSize_ = 0;
   uint64_t consumed_ = 0;
+  uint64_t lines_ = 0;
   bool exhausted_ = false;
+  // The 0x1A end mark: a run held back, and bytes read after a run that
+  // turned out to be data, waiting to be handed out after it.
+  uint64_t markRun_ = 0;
+  bool markRunIsData_ = false;
+  std::string afterMarks_;
+  size_t afterMarksAt_ = 0;
+  // Long lines.
+  LongLines longLines_;
+  Line code_;
+  bool readingValue_ = false;
+  bool passing_ = false;
+  bool valueLong_ = false;
+  bool interrupted_ = false;
+  uint64_t partialPairAt_ = 0;
+  uint64_t overlongLine_ = 0;
 };
 
 // Buffered output of lines, each ended by CR LF. Errors are kept: after the
@@ -216,6 +294,8 @@ class PairWriter {
   // Writes out what is buffered; false after any failure.
   bool Flush();
   bool Failed() const { return failed_; }
+  // Bytes written so far, buffered ones included.
+  uint64_t Written() const { return flushed_ + used_; }
 
  private:
   static constexpr size_t kFlushAt = 1 << 20;
@@ -231,6 +311,7 @@ class PairWriter {
   ByteSink& sink_;
   std::unique_ptr<char[]> buffer_;  // kFlushAt bytes and kSlack; only written bytes are read
   size_t used_ = 0;
+  uint64_t flushed_ = 0;
   bool failed_ = false;
 };
 

@@ -64,7 +64,7 @@ void PolylineWriter::AddArcVertices(const Arc& arc) {
   ++vertexcount_;
 }
 
-void PolylineWriter::WritePolyline(const SplineEntity& spline, uint32_t& handlecounter,
+void PolylineWriter::WritePolyline(const SplineEntity& spline, uint64_t& handlecounter,
                                    double closeTolerance, PairWriter& out) {
   const bool closes =
       vertexcount_ > 0 && std::sqrt((lastX_ - firstX_) * (lastX_ - firstX_) +
@@ -75,7 +75,7 @@ void PolylineWriter::WritePolyline(const SplineEntity& spline, uint32_t& handlec
 }
 
 void PolylineWriter::WriteCleanPolyline(const SplineEntity& spline, std::span<const Arc> arcs,
-                                        uint32_t& handlecounter, double closeTolerance,
+                                        uint64_t& handlecounter, double closeTolerance,
                                         PairWriter& out) {
   // The size is the spline's own: the run streams the drawing and writes
   // each polyline before it has read the rest, so the drawing's extent is
@@ -124,9 +124,9 @@ void PolylineWriter::WriteCleanPolyline(const SplineEntity& spline, std::span<co
   Begin();
 }
 
-void PolylineWriter::WriteEntity(const SplineEntity& spline, uint32_t& handlecounter, int32_t count,
+void PolylineWriter::WriteEntity(const SplineEntity& spline, uint64_t& handlecounter, int32_t count,
                                  bool closes, PairWriter& out) {
-  ++handlecounter;  // wraps at 2^32; handles are unsigned hexadecimal
+  ++handlecounter;  // the run leaves room above the input's handles
   out.WriteLine("0");
   out.WriteLine("LWPOLYLINE");
   out.WriteLine("5");

@@ -35,7 +35,7 @@ class PolylineWriter {
   // The closing flag is written only when the spline is closed and the last
   // vertex lies within `closeTolerance` of the first: open geometry flagged
   // closed would otherwise gain a segment that is not in the drawing.
-  void WritePolyline(const SplineEntity& spline, uint32_t& handlecounter, double closeTolerance,
+  void WritePolyline(const SplineEntity& spline, uint64_t& handlecounter, double closeTolerance,
                      PairWriter& out);
 
   // Writes the entity as WritePolyline does, with the clean vertices of
@@ -48,7 +48,7 @@ class PolylineWriter {
   // as WritePolyline's) drops its last vertex, which repeats the first: the
   // last arc becomes the closing segment.
   void WriteCleanPolyline(const SplineEntity& spline, std::span<const Arc> arcs,
-                          uint32_t& handlecounter, double closeTolerance, PairWriter& out);
+                          uint64_t& handlecounter, double closeTolerance, PairWriter& out);
 
  private:
   // A vertex of a clean polyline: the texts of its coordinates, the
@@ -59,7 +59,7 @@ class PolylineWriter {
     double bulge = 0.0;
   };
 
-  void WriteEntity(const SplineEntity& spline, uint32_t& handlecounter, int32_t count, bool closes,
+  void WriteEntity(const SplineEntity& spline, uint64_t& handlecounter, int32_t count, bool closes,
                    PairWriter& out);
 
   std::string vertexlines_;  // six lines per vertex, CR LF ended

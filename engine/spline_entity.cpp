@@ -19,9 +19,13 @@ void Append(std::vector<T>& list, const T& entry) {
   list.push_back(entry);
 }
 
-// Group codes are compared as trimmed text; most are one or two digits.
+// A trimmed group code as a number, read as other DXF readers read it: an
+// optional "+" and leading zeros are allowed ("+10" and "010" are 10). -1
+// for anything else, and for numbers beyond the codes DXF has.
 constexpr int CodeNumber(std::string_view code) {
-  if (code.empty() || code.size() > 3) return -1;
+  if (!code.empty() && code[0] == '+') code.remove_prefix(1);
+  while (code.size() > 1 && code[0] == '0') code.remove_prefix(1);
+  if (code.empty() || code.size() > 4) return -1;
   int value = 0;
   for (char c : code) {
     if (c < '0' || c > '9') return -1;
@@ -84,8 +88,7 @@ GroupPair CaptureSpline(PairReader& reader, PairWriter* copyTo, const GroupPair&
     const std::string_view code = TrimDxf(pair.code);
     if (copyTo != nullptr && code != "0") copyTo->WritePairPadded(pair);
 
-    // Leading zeros ("010") are not the code "10": only the exact text counts.
-    const int number = (code.size() > 1 && code[0] == '0') ? -1 : CodeNumber(code);
+    const int number = CodeNumber(code);
     const std::string_view value = pair.value;
     switch (number) {
       case 8:

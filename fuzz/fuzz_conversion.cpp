@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The whole conversion run on arbitrary bytes, in memory: it completes (or
-// stops at the harness's cancel), the output is the same with and without
-// the helper thread, and a drawing without splines comes back line for line.
+// stops at the harness's cancel) or refuses an input that is no text, the
+// output is the same with and without the helper thread, and a drawing
+// without splines comes back line for line.
 //
 // The first byte picks the settings and how the copy pass is fed; the rest
 // is the drawing. Counts are small ("3" arc tests, "10" spline tests) so an
@@ -20,6 +21,7 @@
 #include <string_view>
 
 #include "conversion_run.h"
+#include "input_check.h"
 #include "normalised_lines.h"
 #include "test_streams.h"
 
@@ -86,7 +88,10 @@ Result Run(std::string_view dxf, const tessarin::ConversionSettings& settings, s
   result.report = tessarin::ConvertStreams(scan, copy, sink, settings, host, cancel, options);
   result.output = sink.bytes();
   result.pumps = host.pumps;
-  if (host.boxes != 0) std::abort();  // in memory nothing can fail to open or write
+  // In memory nothing can fail to open or write; only an input that is no
+  // text is refused, with its box.
+  const bool refused = result.report.outcome == tessarin::RunOutcome::kInputRefused;
+  if (host.boxes != (refused ? 1 : 0)) std::abort();
   return result;
 }
 
@@ -119,6 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const tessarin::ConversionSettings settings = tessarin::ParseSettings(texts);
   const Result serial = Run(dxf, settings, chunk, false, pumpLimit);
   const auto outcome = serial.report.outcome;
+  const bool text = tessarin::InspectInput(dxf).kind == tessarin::InputKind::kText;
+  if (outcome == tessarin::RunOutcome::kInputRefused) {
+    if (text || !serial.output.empty()) std::abort();
+    return 0;
+  }
+  if (!text) std::abort();
   if (outcome != tessarin::RunOutcome::kCompleted && outcome != tessarin::RunOutcome::kCancelled) {
     std::abort();
   }

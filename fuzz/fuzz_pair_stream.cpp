@@ -24,7 +24,8 @@ struct Pair {
 
 // The line rules written as plainly as possible.
 std::vector<Pair> ReferencePairs(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find('\x1A'));
+  // Only a run of 0x1A at the very end is the end mark.
+  while (!bytes.empty() && bytes.back() == '\x1A') bytes.remove_suffix(1);
   std::vector<std::string> lines;
   std::vector<size_t> ends;
   size_t start = 0;
@@ -105,14 +106,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // passed into their lines with CR LF ends.
       if (result.bytes > 0) {
         std::string lines;
+        const size_t first = index;
         while (index < expected.size() && expected[index].next <= base + result.bytes) {
           lines += expected[index].code + "\r\n" + expected[index].value + "\r\n";
           ++index;
         }
         if (expected[index - 1].next != base + result.bytes) Fail();
+        if (result.pairs != index - first) Fail();
         writer.WriteLines(reader.Buffered().substr(0, result.bytes));
         written += lines;
-        reader.Consume(result.bytes);
+        reader.Consume(result.bytes, result.pairs);
       }
     } else {
       const tessarin::GroupPair pair = reader.ReadPair();

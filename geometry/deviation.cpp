@@ -136,6 +136,9 @@ SplineFitter::OneSided SplineFitter::OneSidedDeviation(const Arc& arc, const Fit
   }
   double d = 0.0;
   for (size_t first = 0; first < tests; first += kTestBlock) {
+    // Each block of test points against each block of samples is a few
+    // milliseconds of work at most: the cancel request is polled there.
+    if (Stopped()) break;
     const size_t count = std::min(kTestBlock, tests - first);
     ws.tx.resize(count);
     ws.ty.resize(count);
@@ -145,7 +148,7 @@ SplineFitter::OneSided SplineFitter::OneSidedDeviation(const Arc& arc, const Fit
       ws.tx[q] = p.x;
       ws.ty[q] = p.y;
     }
-    for (size_t from = 0; from < samples; from += kSampleBlock) {
+    for (size_t from = 0; from < samples && !Stopped(); from += kSampleBlock) {
       const size_t blockSize = std::min(kSampleBlock, samples - from);
       if (!oneBlock) {
         Samples(interval, from, blockSize, ws);
@@ -185,6 +188,7 @@ bool SplineFitter::TwoSidedWithinLimits(const Arc& arc, double d, const Tmypoi& 
   const kernels::ArcSides sides = SidesOf(arc, sweep);
   bool within = false;
   for (size_t from = 0; from < samples; from += kSampleBlock) {
+    if (Stopped()) return false;
     const int count = static_cast<int>(std::min(kSampleBlock, samples - from));
     if (!oneBlock) Samples(interval, from, static_cast<size_t>(count), ws);
     ws.distance.resize(static_cast<size_t>(count));

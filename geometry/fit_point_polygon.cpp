@@ -114,7 +114,8 @@ void DrawCandidates(std::span<const Tmypoi> fitpoints, std::span<const Tmypoi> s
 // the scores, so the generator advances exactly as one at a time would.
 std::vector<Tmypoi> Search(std::span<const Tmypoi> fitpoints, const WorkingCurve& curve,
                            double width, double height, UniformDraw& draw, HelperThread* helper,
-                           int32_t searches, Scorer& mainScorer, Scorer& helperScorer) {
+                           int32_t searches, Scorer& mainScorer, Scorer& helperScorer,
+                           const CancelToken* cancel) {
   const size_t m = fitpoints.size();
   const size_t samples = static_cast<size_t>(kSamplesPerFitPoint) * m;
   const size_t most = static_cast<size_t>(searches);
@@ -128,7 +129,7 @@ std::vector<Tmypoi> Search(std::span<const Tmypoi> fitpoints, const WorkingCurve
     const size_t count = std::min<size_t>(batch, static_cast<size_t>(searches - first + 1));
     DrawCandidates(fitpoints, curve.controls, width, height, draw, count, candidates);
     const auto scoreRange = [&](Scorer& scorer, size_t from, size_t to) {
-      for (size_t c = from; c < to; ++c) {
+      for (size_t c = from; c < to && !CancelRequested(cancel); ++c) {
         scores[c] = scorer.Score(std::span<const Tmypoi>(&candidates[c * m], m));
       }
     };
@@ -144,6 +145,8 @@ std::vector<Tmypoi> Search(std::span<const Tmypoi> fitpoints, const WorkingCurve
       if (guard.helper != nullptr) helper->Start([&] { scoreRange(helperScorer, split, count); });
       scoreRange(mainScorer, 0, split);
     }
+    // Scores left out by a cancel are not compared.
+    if (CancelRequested(cancel)) break;
     for (size_t c = 0; c < count; ++c) {
       if (first + static_cast<int32_t>(c) == 1 || scores[c] < bestScore) {
         bestScore = scores[c];
@@ -158,7 +161,8 @@ std::vector<Tmypoi> Search(std::span<const Tmypoi> fitpoints, const WorkingCurve
 }  // namespace
 
 WorkingCurve EstimateControlPolygon(std::span<const Tmypoi> fitpoints, UniformDraw& draw,
-                                    HelperThread* helper, int32_t searches) {
+                                    HelperThread* helper, int32_t searches,
+                                    const CancelToken* cancel) {
   WorkingCurve curve;
   searches = std::max<int32_t>(searches, 1);
   const size_t m = fitpoints.size();
@@ -191,13 +195,13 @@ WorkingCurve EstimateControlPolygon(std::span<const Tmypoi> fitpoints, UniformDr
   }
   Scorer mainScorer(fitpoints, curve.knots, params);
   Scorer helperScorer(fitpoints, curve.knots, params);
-  curve.controls =
-      Search(fitpoints, curve, width, height, draw, helper, searches, mainScorer, helperScorer);
+  curve.controls = Search(fitpoints, curve, width, height, draw, helper, searches, mainScorer,
+                          helperScorer, cancel);
 
   // The corrections: each interior control point moves by what separates
   // its fit point from the sample that stands for it, all of one pass from
   // the samples taken at its start.
-  for (int32_t pass = 0; pass < kCorrectionPasses; ++pass) {
+  for (int32_t pass = 0; pass < kCorrectionPasses && !CancelRequested(cancel); ++pass) {
     mainScorer.Sample(curve.controls);
     const std::vector<double>& x = mainScorer.x();
     const std::vector<double>& y = mainScorer.y();

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "cancel_token.h"
 #include "tmypoi.h"
 
 namespace tessarin {
@@ -40,8 +41,11 @@ double DrawOffset(UniformDraw& draw, double extent);
 // `helper`, half of each batch is scored on it, which changes no result.
 // `searches` (at least 1) shortens the search only where its cost matters
 // more than the polygon: the fuzzer. No fit point gives an empty curve.
+// Every candidate and every correction polls `cancel`; once it is set the
+// search ends early and its polygon is of no use.
 WorkingCurve EstimateControlPolygon(std::span<const Tmypoi> fitpoints, UniformDraw& draw,
                                     HelperThread* helper = nullptr,
-                                    int32_t searches = kSearchIterations);
+                                    int32_t searches = kSearchIterations,
+                                    const CancelToken* cancel = nullptr);
 
 }  // namespace tessarin

@@ -121,6 +121,13 @@ class FitWalk {
                                    ? scheduler_->Obtain(span_, node, interval, state_.workspace)
                                    : (measured = state_.fitter.Measure(interval, state_.workspace));
     if (result.kind == StepResult::Kind::kNothing) return;
+    if (result.kind == StepResult::Kind::kStopped) {
+      // Cancelled inside the measurement: the pending steps end as stopped
+      // ones do.
+      cancelled_ = true;
+      if (scheduler_ != nullptr) scheduler_->Stop();
+      return;
+    }
     LowerMinima(interval, result);
     if (result.kind == StepResult::Kind::kAccepted) {
       // Accepted arcs are measured in full: below the depth limit only
@@ -141,7 +148,7 @@ class FitWalk {
          result.deviation < minima.mindeviation)) {
       // The bounds might lower the minima: the measurement itself decides.
       const StepResult full = state_.fitter.Measure(interval, state_.workspace, true);
-      minima.Lower(full.percent, full.deviation);
+      if (full.kind != StepResult::Kind::kStopped) minima.Lower(full.percent, full.deviation);
     } else {
       minima.Lower(result.percent, result.deviation);
     }
@@ -165,11 +172,13 @@ int64_t FitSpline(const SplineGeometry& spline, FitContext& context) {
     context.state = std::make_shared<FitRunState>(context.settings, context.options);
   }
   FitRunState& state = *context.state;
+  state.fitter.SetCancel(context.cancel);
   // The fit-point search scores on the helper too.
   const bool search =
       spline.ctrlpoints.empty() && context.options.fitPoints == FitPointMethod::kSearch;
   HelperThread* helper = search ? state.Helper() : nullptr;
   if (!state.fitter.Setup(spline, state.draw, helper, context.options)) return 0;
+  if (CancelRequested(context.cancel)) return 0;
   return FitWalk(context, state).Run();
 }
 

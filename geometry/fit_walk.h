@@ -9,6 +9,7 @@
 #include <span>
 
 #include "arc.h"
+#include "cancel_token.h"
 #include "fit_point_polygon.h"
 #include "fit_settings.h"
 #include "tmypoi.h"
@@ -78,11 +79,16 @@ struct FitContext {
   const FitOptions& options;
   // Made at the first spline of the run.
   std::shared_ptr<FitRunState> state = {};
+  // The run's cancel request; absent: the fit stops only through Pump. The
+  // long loops (a fitting step's sample blocks, the fit-point search, the
+  // helper's steps) poll it, so that a fit stops within milliseconds
+  // whatever its settings; what they were computing is then dropped.
+  const CancelToken* cancel = nullptr;
 };
 
 // Fits the arcs of `spline` and hands each accepted one to
 // context.observer, pumping it once per fitting step. Returns the number of
-// arcs accepted.
+// arcs accepted; once context.cancel is set, the arcs so far.
 int64_t FitSpline(const SplineGeometry& spline, FitContext& context);
 
 }  // namespace tessarin

@@ -86,7 +86,7 @@ bool SplineFitter::Setup(const SplineGeometry& spline, UniformDraw& draw, Helper
   // The search's cubic with fewer than four control points has no domain.
   if (spline.fitpoints.size() < 4) return false;
   WorkingCurve estimated =
-      EstimateControlPolygon(spline.fitpoints, draw, helper, options.fitPointSearches);
+      EstimateControlPolygon(spline.fitpoints, draw, helper, options.fitPointSearches, cancel_);
   working_ = std::move(estimated);
   return Setup(working_);
 }
@@ -190,6 +190,10 @@ StepResult SplineFitter::Measure(const FitInterval& interval, StepWorkspace& ws,
   const StepLimits limits{settings_.maxpercent * s / 100.0, settings_.maxunits};
   const bool early = !exact && interval.depth <= kDeepestCut && std::isfinite(s);
   const OneSided measured = OneSidedDeviation(arc, interval, s, ws, early ? &limits : nullptr);
+  if (Stopped()) {
+    result.kind = StepResult::Kind::kStopped;
+    return result;
+  }
   const double d = measured.deviation;
   const double percent = d * 100.0 / s;
   // Coordinates whose squares overflow or vanish leave nothing to measure.
@@ -201,6 +205,10 @@ StepResult SplineFitter::Measure(const FitInterval& interval, StepWorkspace& ws,
   bool accepted = interval.depth > kDeepestCut;
   if (!accepted && measured.exact) {
     accepted = TwoSidedWithinLimits(arc, d, q1, q2, q3, limits, interval, ws);
+    if (Stopped()) {
+      result.kind = StepResult::Kind::kStopped;
+      return result;
+    }
   }
   if (accepted) {
     result.kind = StepResult::Kind::kAccepted;

@@ -34,6 +34,7 @@ struct StepResult {
     kNothing,   // coincident or undefined points, or no finite measurement
     kAccepted,  // the arc is emitted
     kCut,       // the interval is cut at `cut`
+    kStopped,   // the cancel request stopped the measurement: no result
   };
   Kind kind = Kind::kNothing;
   Arc arc;
@@ -65,6 +66,10 @@ class SplineFitter {
  public:
   explicit SplineFitter(const FitSettings& settings) : settings_(settings) {}
 
+  // The cancel request that the set-up and the measurements poll; absent:
+  // they run to their end.
+  void SetCancel(const CancelToken* cancel) { cancel_ = cancel; }
+
   // The working curve from the control points (degree, and the captured
   // knots when there are n + degree + 1, else UniformKnots), or for a spline
   // without control points the curve through its fit points: by default the
@@ -91,6 +96,8 @@ class SplineFitter {
 
   // Measures a nudged interval. Unless `exact`, a cut found from one test
   // point may leave the measurement as a lower bound (StepResult::exact).
+  // Between blocks of samples and of test points it polls the cancel
+  // request; once that is set the result is kStopped.
   StepResult Measure(const FitInterval& interval, StepWorkspace& workspace,
                      bool exact = false) const;
 
@@ -130,7 +137,10 @@ class SplineFitter {
   void Samples(const FitInterval& interval, size_t from, size_t count, StepWorkspace& ws) const;
   double CutParameter(const FitInterval& interval) const;
 
+  bool Stopped() const { return CancelRequested(cancel_); }
+
   const FitSettings& settings_;
+  const CancelToken* cancel_ = nullptr;
   WorkingCurve working_;
   NurbsCurve curve_;
   double domainStart_ = 0.0, domainEnd_ = 0.0;

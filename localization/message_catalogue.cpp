@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The catalogue table. Messages 6 and 11 share their text and so their
 // translation, as do 68 and the language menu's title; 29 to 31 are the
-// translation editor's question boxes, 60 to 71 the main window's own, 100 to
-// 114 the preview's.
+// translation editor's question boxes; 40 to 46 tell of inputs that are
+// refused and of splines kept as they were; 60 to 71 are the main window's
+// own, 100 to 114 the preview's.
 #include "message_catalogue.h"
 
 #include <array>
@@ -14,7 +15,7 @@ namespace tessarin {
 
 namespace {
 
-constexpr std::array<std::pair<int, std::u16string_view>, 37> kMessages{{
+constexpr std::array<std::pair<int, std::u16string_view>, 44> kMessages{{
     {1, u"Bitte schließen Sie das Programm und starten Sie es neu."},
     {2, u"Übersetzen"},
     {6, u"Folgende DXF Datei konnte nicht geöffnet werden:"},
@@ -26,6 +27,13 @@ constexpr std::array<std::pair<int, std::u16string_view>, 37> kMessages{{
     {29, u"Suchen"},
     {30, u"Text gefunden. Weitersuchen?"},
     {31, u"Eintrag löschen?"},
+    {40, u"Binäre DXF Datei, bitte als ASCII DXF speichern:"},
+    {41, u"UTF-16 Textdatei, bitte als ASCII DXF speichern:"},
+    {42, u"DWG Zeichnung, bitte als ASCII DXF exportieren:"},
+    {43, u"Keine DXF Textdatei, sondern Binärdaten:"},
+    {44, u"Zeile in einem SPLINE länger als 16 MB, Datei nicht konvertiert:"},
+    {45, u"Spline konnte nicht konvertiert werden und blieb erhalten"},
+    {46, u"Splines konnten nicht konvertiert werden und blieben erhalten"},
     {60, u"Splines: %1, Kreisbögen: %2"},
     {61, u"Nicht umgewandelt und erhalten: %1"},
     {62, u"Verwendete Werte:"},

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "translation_file.h"
 
@@ -84,10 +85,33 @@ void TranslationStore::Release() {
   built_ = false;
 }
 
+// German texts that were corrected after tables had been written with the
+// old text as key: such a table keeps its translations under the new key.
+constexpr std::pair<std::u16string_view, std::u16string_view> kCorrectedKeys[] = {
+    {u"Bitte schließen Sie das Program und starten Sie es neu.",
+     u"Bitte schließen Sie das Programm und starten Sie es neu."},
+};
+
+void TranslationStore::CorrectOldKeys() {
+  for (const auto& [oldKey, newKey] : kCorrectedKeys) {
+    TranslationEntry* found = nullptr;
+    bool hasNewKey = false;
+    transtable_.First();
+    while (transtable_.WhileNext()) {
+      const std::u16string_view key = TextOf(curentry_->slot[0]);
+      if (key == newKey) hasNewKey = true;
+      if (key == oldKey && found == nullptr) found = curentry_;
+    }
+    // Where the table has both, the old entry stays an entry of its own.
+    if (found != nullptr && !hasNewKey) ReplaceSlot(*found, 0, newKey);
+  }
+}
+
 void TranslationStore::InitTranslation(const std::string& progpath) {
   Release();
   file_ = progpath + "translate.dat";
   LoadTranslation();
+  CorrectOldKeys();
 
   transtable_.First();
   while (transtable_.WhileNext()) {

@@ -111,6 +111,9 @@ class TranslationStore {
  private:
   // Reads the file into the (empty) table; part of InitTranslation.
   void LoadTranslation();
+  // Gives entries under a German text that has since been corrected the
+  // corrected key; part of InitTranslation. The file changes at the next save.
+  void CorrectOldKeys();
   // Sorts index entries `lo` to `hi` of bucket `b` by key, in ordinal order
   // of UTF-16 code units; part of InitTranslation.
   void SortBucket(int b, std::int32_t lo, std::int32_t hi);

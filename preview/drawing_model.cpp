@@ -19,8 +19,10 @@
 #include "byte_stream.h"
 #include "dxf_number.h"
 #include "fit_point_interpolation.h"
+#include "input_file.h"
 #include "nurbs.h"
 #include "pair_stream.h"
+#include "platform.h"
 #include "spline_entity.h"
 
 namespace tessarin {
@@ -927,8 +929,10 @@ bool Affine::Conformal() const {
 DrawingModel ReadDrawingModel(ByteSource& source) { return ModelReader(source).Read(); }
 
 DrawingModel ReadDrawingModelFile(const std::string& path) {
-  FileSource source;
-  if (!source.Open(path)) {
+  // Only a regular file can be read again after the run: a FIFO would wait
+  // for a writer that is gone.
+  InputFile source;
+  if (platform::KindOf(path) != platform::FileKind::kRegular || !source.Open(path)) {
     DrawingModel empty;
     empty.layers.emplace_back("0");
     return empty;

@@ -126,7 +126,8 @@ struct DrawingModel {
 // Reads the drawing from `source`. Never fails: what cannot be read is left
 // out, and a source that is no DXF gives an empty model.
 DrawingModel ReadDrawingModel(ByteSource& source);
-// The same for the file `path`; an empty model where it cannot be opened.
+// The same for the file `path`; an empty model where it cannot be opened or
+// is no regular file (standard input, a pipe: read by the run already).
 DrawingModel ReadDrawingModelFile(const std::string& path);
 
 }  // namespace tessarin

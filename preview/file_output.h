@@ -8,9 +8,9 @@
 namespace tessarin {
 
 // Writes `bytes` to a new file beside `path` and renames it over `path`, so
-// that a failed write leaves what was there. A `path` that names something
-// other than a regular file (a FIFO, /dev/stdout) is written directly. False,
-// with the system's reason in `error`, when the bytes could not be written.
+// that a failed write leaves what was there; a `path` that names a device
+// or a FIFO is written in place. False, with the system's reason in
+// `error`, when the bytes could not be written.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::string& error);
 
 // Whether `path` and `other` name one file: the same existing file (through

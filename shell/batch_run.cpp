@@ -12,9 +12,24 @@
 #include "conversion_run.h"
 #include "file_output.h"
 #include "main_form.h"
+#include "message_catalogue.h"
 #include "preview_texts.h"
+#include "utf.h"
 
 namespace tessarin {
+
+namespace {
+
+// The fields keep their fallback for a text that is no usable number, but
+// say on stderr which argument it was and what the run takes instead.
+void WarnAboutSettings(const SettingTexts& texts) {
+  for (const SettingProblem& problem : CheckSettingTexts(texts)) {
+    std::fprintf(stderr, "tessarin: %s; %s is used\n", DescribeSettingProblem(problem).c_str(),
+                 problem.used.c_str());
+  }
+}
+
+}  // namespace
 
 std::optional<int> RunBatch(TMainForm& form, const QStringList& commandLine) {
   // "--preview FILE.png" anywhere writes the preview as a picture after the
@@ -44,12 +59,18 @@ std::optional<int> RunBatch(TMainForm& form, const QStringList& commandLine) {
   SettingFields fields = form.Fields();
   SettingTexts texts = TextsOf(fields);
   ApplyBatchArguments(arguments, texts, fields.openresult);
+  WarnAboutSettings(texts);
   SettingFields applied = FieldsOf(texts, fields.openresult);
   applied.showpreview = fields.showpreview;
   form.SetFields(applied);
 
   const std::optional<RunReport> report = form.GuardedRun(rest[0], rest[1], ParseSettings(texts));
   if (!report) return std::nullopt;
+  if (report->kept > 0) {
+    const std::string kept =
+        Utf16ToUtf8(MessageText(KeptSplinesMessage(report->kept), form.store()));
+    std::fprintf(stderr, "%lld %s\n", static_cast<long long>(report->kept), kept.c_str());
+  }
   QString error;
   if (report->outcome == RunOutcome::kCompleted && picture &&
       !form.preview().WritePng(*picture, error)) {

@@ -269,6 +269,7 @@ void TMainForm::ShowRunSummary(const RunReport& report) {
                      .arg(fields[0].used, fields[1].used, fields[2].used, fields[3].used));
   }
   parts.append(Message(kMsgRunCounts).arg(report.splines).arg(report.arcs));
+  if (report.kept > 0) parts.append(Message(kMsgKept).arg(report.kept));
   host_.AddToStatus(parts);
 }
 

@@ -155,6 +155,8 @@ class TMainForm : public QMainWindow {
   bool dontchlang() const { return dontchlang_; }
   // The run's cancel request, set by Cancel (and Esc) and by closing.
   bool breaking() const { return cancel_.Requested(); }
+  // The same request, for whoever else may set it (signals in batch mode).
+  CancelToken& cancelToken() { return cancel_; }
   bool running() const { return running_; }
   int languagesetto() const { return languagesetto_; }
   // The language code in force; the translation store holds it.

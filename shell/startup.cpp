@@ -12,6 +12,7 @@
 #include "conversion_run.h"
 #include "data_folder.h"
 #include "dialogs.h"
+#include "platform.h"
 #include "translate_form.h"
 
 #ifdef Q_OS_WIN
@@ -59,6 +60,11 @@ int RunProgram(const QStringList& arguments, Dialogs& dialogs, bool invisible) {
   ProgramWindows windows = CreateProgramWindows(arguments, dialogs);
   TMainForm& form = *windows.mainForm;
   if (batch) {
+    // Ctrl-C, SIGTERM and SIGHUP cancel the batch run as Cancel would.
+    struct SignalsCancel {
+      explicit SignalsCancel(CancelToken& cancel) { platform::CancelOnSignals(cancel); }
+      ~SignalsCancel() { platform::DefaultSignals(); }
+    } signalsCancel(form.cancelToken());
     // Where nobody sees the window, its status lines go to stderr as well.
     if (invisible) form.host().SetConsole(stderr);
     // The showing's steps without the showing: the window is never seen.

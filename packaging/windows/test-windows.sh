@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # tessarin-cli.exe under Wine: the corpus converted to the bytes the Linux
 # build writes, Windows paths (drive letters, backslashes, non-ASCII names),
-# several files at once, the same-file check and Ctrl-C.
+# several files at once, the same-file check, the output through a temporary
+# file, pipes and Ctrl-C.
 #   packaging/windows/test-windows.sh [WINDOWS-BUILD] [LINUX-BUILD]
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 2
@@ -142,6 +143,23 @@ for output in "$(winpath "$folder/TEIL Ö.DXF")" "$folder/Teil ö.dxf" "$(winpat
 done
 check "the input is unchanged" cmp -s "$folder/Teil ö.dxf" tests/data/cadquery_spline.dxf
 
+echo "== the output through a temporary file, inputs read once"
+printf '0\r\nold output\r\n' >"$work/kept.dxf"
+printf 'AutoCAD Binary DXF\r\n\032\000\000' >"$work/binary.dxf"
+wine "$exe" "$(winpath "$work/binary.dxf")" "$(winpath "$work/kept.dxf")" >/dev/null 2>"$work/binary.err"
+status=$?
+check "a binary DXF is refused with status 3 and leaves the old output" \
+    bash -c "[[ $status == 3 ]] && [[ \$(cat '$work/kept.dxf') == \$(printf '0\r\nold output\r') ]]" ||
+    { echo "  status $status"; cat "$work/binary.err"; }
+wine "$exe" "$(winpath "$folder/Teil ö.dxf")" "$(winpath "$work/kept.dxf")" >/dev/null 2>&1
+check "a finished run replaces the old output" cmp -s "$work/kept.dxf" "$work/teil-linux.dxf"
+check "no temporary file is left beside it" \
+    bash -c "! ls -A '$work' | grep -q tessarin-"
+wine "$exe" - - <"$folder/Teil ö.dxf" >"$work/piped.dxf" 2>/dev/null
+check "standard input to standard output (\"-\")" cmp -s "$work/piped.dxf" "$work/teil-linux.dxf"
+cat "$folder/Teil ö.dxf" | wine "$exe" - "$(winpath "$work/from-pipe.dxf")" >/dev/null 2>&1
+check "a pipe as the input, read once" cmp -s "$work/from-pipe.dxf" "$work/teil-linux.dxf"
+
 echo "== Ctrl-C"
 python3 -c '
 spline = "0\nSPLINE\n5\n2B\n8\nKontur\n70\n8\n71\n3\n"
@@ -149,7 +167,8 @@ for i in range(200):
     spline += "10\n%d.0\n20\n%d.5\n" % (i, (i * 7) % 13)
 open("'"$work"'/slow.dxf", "w").write(
     "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n2A\n8\n0\n10\n0.0\n20\n0.0\n" + spline + "0\nENDSEC\n0\nEOF\n")'
-(cd "$work" && exec wine "$exe" slow.dxf slow-out.dxf 1 0 10 10000 >/dev/null 2>"$work/interrupt.err") &
+(cd "$work" && LANG=de_DE.UTF-8 exec wine "$exe" slow.dxf slow-out.dxf 1 0 10 10000 \
+    >/dev/null 2>"$work/interrupt.err") &
 runner=$!
 for ((i = 0; i < 600; i++)); do
     grep -q "Beginne Konvertierung" "$work/interrupt.err" 2>/dev/null && break

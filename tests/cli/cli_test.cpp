@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: MIT
 // tessarin-cli as a script sees it: arguments, messages, output and exit
 // status.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "failure_table.h"
 #include "process.h"
 #include "read_file.h"
@@ -31,6 +28,9 @@ namespace fs = std::filesystem;
 using testing::RunProcess;
 
 const std::string kCli = std::string(TESSARIN_BINARY_DIR) + "/tessarin-cli";
+
+// The tool's messages in German, whatever the test's environment says.
+const std::vector<std::string> kGerman = {"LC_ALL=", "LC_MESSAGES=", "LANG=de_DE.UTF-8"};
 
 using testing::ReadFile;
 
@@ -65,10 +65,30 @@ TEST_F(CliTest, UsageAndOptions) {
       {{"--help"}, 0, "Exit status: 0 converted, 2 bad usage", ""},
       {{"--version"}, 0, std::string("tessarin-cli ") + TESSARIN_PROJECT_VERSION + "\n", ""},
       {{"--frobnicate", "a", "b"}, 2, "", "unknown option --frobnicate"},
+      // Numbers the run cannot take, refused before it starts.
+      {{"in.dxf", "out.dxf", "abc"}, 2, "", "MAXPERCENT: \"abc\" is not a number"},
+      {{"in.dxf", "out.dxf", "1", "nan"}, 2, "", "MAXUNITS: \"nan\" is not a number"},
+      {{"in.dxf", "out.dxf", "1", "-0.5"}, 2, "", "MAXUNITS: \"-0.5\" is not a number"},
+      {{"in.dxf", "out.dxf", "1e400"}, 2, "", "MAXPERCENT: \"1e400\" is not a number"},
+      {{"in.dxf", "out.dxf", "1", "1", ""}, 2, "", "ARCTESTS: \"\" is not a whole number"},
+      {{"in.dxf", "out.dxf", "1", "1", "10", "0,4"},
+       2,
+       "",
+       "SPLINETESTS: \"0,4\" is not a whole number"},
+      {{"in.dxf", "out.dxf", "1", "1", "10", "3e9"},
+       2,
+       "",
+       "SPLINETESTS: \"3e9\" is not a whole number"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.arguments.empty() ? "(none)" : row.arguments[0]);
-    const auto result = RunProcess(kCli, row.arguments);
+    std::vector<std::string> arguments = row.arguments;
+    for (std::string& argument : arguments) {
+      if (argument.size() > 4 && argument.substr(argument.size() - 4) == ".dxf") {
+        argument = Path(argument.c_str());
+      }
+    }
+    const auto result = RunProcess(kCli, arguments);
     EXPECT_EQ(result.status, row.status);
     EXPECT_NE(result.out.find(row.inOut), std::string::npos) << result.out;
     EXPECT_NE(result.err.find(row.inErr), std::string::npos) << result.err;
@@ -76,7 +96,7 @@ TEST_F(CliTest, UsageAndOptions) {
 }
 
 TEST_F(CliTest, ConvertsAndReports) {
-  const auto result = RunProcess(kCli, {Path("in.dxf"), Path("out.dxf")});
+  const auto result = RunProcess(kCli, {Path("in.dxf"), Path("out.dxf")}, kGerman);
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.err.find("Beginne Konvertierung... Bitte warten..."), std::string::npos);
   EXPECT_NE(result.err.find("Konvertierung beendet: "), std::string::npos);
@@ -136,7 +156,7 @@ TEST_F(CliTest, PreviewPicture) {
     SCOPED_TRACE(row.name);
     fs::remove(svg);
     fs::remove(Path("out.dxf"));
-    const auto result = RunProcess(kCli, row.arguments);
+    const auto result = RunProcess(kCli, row.arguments, kGerman);
     EXPECT_EQ(result.status, row.status) << result.err;
     EXPECT_NE(result.err.find(row.inErr), std::string::npos) << result.err;
     EXPECT_EQ(fs::exists(Path("out.dxf")), row.status != 2);
@@ -151,6 +171,43 @@ TEST_F(CliTest, PreviewPicture) {
     }
   }
   EXPECT_EQ(ReadFile(Path("in.dxf")).rfind("0\nSECTION", 0), 0u);
+  // The picture speaks the language of the messages.
+  const auto english = RunProcess(kCli, {Path("in.dxf"), Path("out.dxf"), "--preview", svg},
+                                  {"LC_ALL=", "LC_MESSAGES=", "LANG=en_GB.UTF-8"});
+  EXPECT_EQ(english.status, 0) << english.err;
+  EXPECT_NE(ReadFile(svg).find("<title>Layer A: 1 arcs, largest deviation 0.005 DXF units "
+                               "(0.05 %)</title>"),
+            std::string::npos);
+}
+
+// Messages come in the language the environment names, English where that
+// is none of the seven; LC_ALL before LC_MESSAGES before LANG.
+TEST_F(CliTest, MessagesInTheLanguageOfTheEnvironment) {
+  struct Row {
+    std::vector<std::string> environment;
+    const char* starting;
+  };
+  const Row rows[] = {
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG=de_DE.UTF-8"}, "Beginne Konvertierung..."},
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG=fr_FR.UTF-8"}, "Début de la conversion..."},
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG=nl_NL"}, "Conversie wordt gestart..."},
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG=pt_BR.UTF-8"}, "Iniciando a conversão..."},
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG=ja_JP.UTF-8"}, "Starting conversion..."},
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG=C"}, "Starting conversion..."},
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG="}, "Starting conversion..."},
+      {{"LC_ALL=", "LC_MESSAGES=it_IT.UTF-8", "LANG=de_DE.UTF-8"}, "Avvio della conversione..."},
+      {{"LC_ALL=es_ES.UTF-8", "LC_MESSAGES=it_IT.UTF-8", "LANG=de_DE"},
+       "Iniciando la conversión..."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.environment.back() + " " + row.environment[1] + " " + row.environment[0]);
+    const auto result = RunProcess(kCli, {Path("in.dxf"), Path("out.dxf")}, row.environment);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err.rfind(row.starting, 0), 0u) << result.err;
+  }
+  // The usage text stays English.
+  const auto usage = RunProcess(kCli, {}, {"LC_ALL=", "LANG=de_DE.UTF-8"});
+  EXPECT_EQ(usage.err.rfind("Usage: tessarin-cli IN OUT", 0), 0u);
 }
 
 TEST_F(CliTest, KeepSplinesOnlyForTrue) {
@@ -224,7 +281,7 @@ TEST_F(CliTest, FailureTable) {
   // 0 to 6 the exit status, 100 a missing message, 101 a failure that
   // printed on stdout.
   const auto run = [&](const testing::FailureCase& c) {
-    const auto result = RunProcess(cli, {c.input, c.output});
+    const auto result = RunProcess(cli, {c.input, c.output}, kGerman);
     if (result.err.find(c.MessageText()) == std::string::npos) return 100;
     return result.status != 0 && !result.out.empty() ? 101 : result.status;
   };
@@ -285,56 +342,16 @@ struct Interrupted {
 Interrupted RunAndInterrupt(const std::vector<std::string>& arguments,
                             const std::string& out = "/dev/null") {
   Interrupted result;
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return result;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipeEnds[1], 2);
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-    ::dup2(::open("/dev/null", O_RDONLY), 0);
-    ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-    std::vector<char*> argv{const_cast<char*>(kCli.c_str())};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(kCli.c_str(), argv.data());
-    ::_exit(127);
+  testing::ChildProcess child(kCli, arguments, kGerman, out);
+  result.sawStart = child.WaitForError("Beginne Konvertierung", 60);
+  if (result.sawStart) {
+    // The pairs before the spline take microseconds; the spline minutes.
+    // The pause lets the run reach the fit, so the signal lands there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    child.Signal(SIGINT);
   }
-  ::close(pipeEnds[1]);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  bool interrupted = false;
-  for (;;) {
-    pollfd readable{pipeEnds[0], POLLIN, 0};
-    if (std::chrono::steady_clock::now() > deadline) break;
-    if (::poll(&readable, 1, 100) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    result.err.append(buffer, static_cast<size_t>(n));
-    if (!interrupted && result.err.find("Beginne Konvertierung") != std::string::npos) {
-      result.sawStart = true;
-      interrupted = true;
-      // The pairs before the spline take microseconds; the spline minutes.
-      // The pause lets the run reach the fit, so the signal lands there.
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      ::kill(child, SIGINT);
-    }
-  }
-  ::close(pipeEnds[0]);
-  // Closing stderr comes just before the end; wait for it up to the deadline.
-  int status = 0;
-  pid_t ended = 0;
-  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (ended != child) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-    return result;
-  }
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.status = child.Wait(60);
+  result.err = child.err;
   return result;
 }
 
@@ -449,7 +466,7 @@ TEST_F(CliTest, SeveralFilesEndWithTheWorstStatus) {
     std::vector<std::string> arguments{"-j2", "--output-dir", Path("out")};
     if (quiet) arguments.push_back("--quiet");
     arguments.insert(arguments.end(), inputs.begin(), inputs.end());
-    const auto result = RunProcess(kCli, arguments);
+    const auto result = RunProcess(kCli, arguments, kGerman);
     EXPECT_EQ(result.status, 4) << result.err;
     EXPECT_NE(result.err.find(Path("missing.dxf") +
                               ": Folgende DXF Datei konnte nicht geöffnet "

@@ -26,20 +26,25 @@ struct FailureCase {
   std::string output;
   int status;  // the exit status
   FailureMessage message;
+  // The system's reason the message gives after the file name; none where
+  // the program itself refuses.
+  std::errc reason = {};
   // Holds only for an ordinary user: run it through RunUnprivileged after
   // FailureFolder::TakePermissions.
   bool ordinaryUser = false;
 
-  // The file the message names.
-  const std::string& Named() const {
-    return message == FailureMessage::kInputNotOpened ? input : output;
+  // The file the message names, with the reason in parentheses.
+  std::string Named() const {
+    const std::string& file = message == FailureMessage::kInputNotOpened ? input : output;
+    if (reason == std::errc{}) return file;
+    return file + " (" + std::make_error_code(reason).message() + ")";
   }
   std::string MessageText() const {
     switch (message) {
       case FailureMessage::kInputNotOpened:
-        return kNotOpenedText + input;
+        return kNotOpenedText + Named();
       case FailureMessage::kOutputNotCreated:
-        return kNotCreatedText + output;
+        return kNotCreatedText + Named();
       case FailureMessage::kNone:
         break;
     }
@@ -66,12 +71,17 @@ class FailureFolder {
     fs::create_symlink(dir_ / "in.dxf", dir_ / "symlink.dxf");
     fs::create_hard_link(dir_ / "in.dxf", dir_ / "hardlink.dxf");
     using M = FailureMessage;
+    using E = std::errc;
     cases_ = {
         {"ordinary files", Path("in.dxf"), Path("converted.dxf"), 0, M::kNone},
-        {"missing input", Path("missing.dxf"), Path("out.dxf"), 3, M::kInputNotOpened},
-        {"folder as input", Path("folder"), Path("out.dxf"), 3, M::kInputNotOpened},
-        {"output folder missing", Path("in.dxf"), Path("none/out.dxf"), 4, M::kOutputNotCreated},
-        {"folder as output", Path("in.dxf"), Path("folder"), 4, M::kOutputNotCreated},
+        {"missing input", Path("missing.dxf"), Path("out.dxf"), 3, M::kInputNotOpened,
+         E::no_such_file_or_directory},
+        {"folder as input", Path("folder"), Path("out.dxf"), 3, M::kInputNotOpened,
+         E::is_a_directory},
+        {"output folder missing", Path("in.dxf"), Path("none/out.dxf"), 4, M::kOutputNotCreated,
+         E::no_such_file_or_directory},
+        {"folder as output", Path("in.dxf"), Path("folder"), 4, M::kOutputNotCreated,
+         E::is_a_directory},
         {"output is the input", Path("in.dxf"), Path("in.dxf"), 4, M::kOutputNotCreated},
         {"output is the input by another path", Path("in.dxf"), Path("./in.dxf"), 4,
          M::kOutputNotCreated},
@@ -79,15 +89,23 @@ class FailureFolder {
          M::kOutputNotCreated},
         {"output is the input through a hard link", Path("in.dxf"), Path("hardlink.dxf"), 4,
          M::kOutputNotCreated},
-        {"read-only input", Path("readonly-in.dxf"), Path("from-readonly.dxf"), 0, M::kNone, true},
-        {"unreadable input", Path("unreadable.dxf"), Path("out.dxf"), 3, M::kInputNotOpened, true},
-        {"read-only output file", Path("in.dxf"), Path("readonly-out.dxf"), 4, M::kOutputNotCreated,
+        {"read-only input",
+         Path("readonly-in.dxf"),
+         Path("from-readonly.dxf"),
+         0,
+         M::kNone,
+         {},
          true},
+        {"unreadable input", Path("unreadable.dxf"), Path("out.dxf"), 3, M::kInputNotOpened,
+         E::permission_denied, true},
+        {"read-only output file", Path("in.dxf"), Path("readonly-out.dxf"), 4, M::kOutputNotCreated,
+         E::permission_denied, true},
         {"output in a read-only folder", Path("in.dxf"), Path("locked/out.dxf"), 4,
-         M::kOutputNotCreated, true},
+         M::kOutputNotCreated, E::permission_denied, true},
     };
     if (fs::exists("/dev/full")) {
-      cases_.push_back({"full disk", Path("in.dxf"), "/dev/full", 5, M::kOutputNotCreated});
+      cases_.push_back({"full disk", Path("in.dxf"), "/dev/full", 5, M::kOutputNotCreated,
+                        E::no_space_on_device});
     }
   }
   ~FailureFolder() {

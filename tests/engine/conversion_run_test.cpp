@@ -146,26 +146,38 @@ TEST_F(ConversionRunTest, SplineBecomesPolylineWithNewHandleAndOwner) {
   EXPECT_NE(output.find("  9\r\n$HANDSEED\r\n  5\r\nA7\r\n"), std::string::npos);
 }
 
+// Handles are read as unsigned 64-bit numbers: every new handle lies above
+// every handle of the input.
 TEST_F(ConversionRunTest, HandleRules) {
   struct Row {
     const char* name;
     std::string handles;  // "5" groups before the splines
-    const char* first;    // handle of the first polyline
+    const char* first;    // handle of the first polyline, or none
     const char* second;
   };
   const Row rows[] = {
       {"no readable handle", "", "66", "67"},
-      {"unreadable handles are skipped", "  5\nXYZ\n  5\n100000000\n", "66", "67"},
-      {"handles of 80000000 and above are negative", "  5\n80000000\n  5\n10\n", "75", "76"},
+      {"unreadable handles are skipped", "  5\nXYZ\n  5\n10000000000000000\n", "66", "67"},
+      {"handles of 80000000 and above count", "  5\n80000000\n  5\n10\n", "80000065", "80000066"},
+      {"a handle just below them does not hide them", "  5\n7FFFFFFF\n  5\n80000064\n", "800000C9",
+       "800000CA"},
       {"the largest handle counts", "  5\n1a0\n  5\n20\n", "205", "206"},
-      {"wraps at 2^32", "  5\n7FFFFFFF\n", "80000064", "80000065"},
+      {"past 32 bits", "  5\nFFFFFFFF\n", "100000064", "100000065"},
+      {"no room above the largest: the splines stay", "  5\nFFFFFFFFFFFFFFA0\n", nullptr, nullptr},
   };
+  // The spline without its own handle.
+  std::string spline = kSpline;
+  spline.erase(spline.find("  5\n2A\n"), 7);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     RecordingHost host;
-    const std::string input =
-        "  0\nSECTION\n" + row.handles + "  0\nSPLINE\n  0\nSPLINE\n  0\nEOF\n";
+    const std::string input = "  0\nSECTION\n" + row.handles + spline + spline + "  0\nEOF\n";
     const std::string output = Convert(input, host);
+    if (row.first == nullptr) {
+      EXPECT_EQ(output, CrLf(input));
+      EXPECT_EQ(report_.kept, 2);
+      continue;
+    }
     const auto first = output.find("LWPOLYLINE\r\n5\r\n" + std::string(row.first) + "\r\n");
     const auto second = output.find("LWPOLYLINE\r\n5\r\n" + std::string(row.second) + "\r\n");
     EXPECT_NE(first, std::string::npos);
@@ -204,19 +216,74 @@ TEST_F(ConversionRunTest, LowerCaseSplineIsCopied) {
 }
 
 // The input ends inside a spline: the last pair read belongs to the spline
-// and is not written again after the polyline.
+// and is not written again after the polyline, nor after a spline that
+// stays as it was.
 TEST_F(ConversionRunTest, InputEndingInsideASpline) {
+  const std::string unconvertible = "  0\nSPLINE\n  8\nA\n 10\n7\n";
   for (const bool keep : {false, true}) {
     SCOPED_TRACE(keep);
     RecordingHost host;
     SettingTexts texts;
     texts.keepsplines = keep;
-    const std::string output = Convert("  0\nSPLINE\n  8\nA\n 10\n7\n", host, texts);
+    std::string output = Convert(kSpline, host, texts);
     EXPECT_EQ(report_.outcome, RunOutcome::kCompleted);
     const auto polyline = output.find("0\r\nLWPOLYLINE\r\n");
     ASSERT_NE(polyline, std::string::npos);
-    EXPECT_EQ(output.substr(0, polyline), keep ? "  0\r\nSPLINE\r\n  8\r\nA\r\n 10\r\n7\r\n" : "");
-    EXPECT_EQ(output.find(" 10\r\n7\r\n", polyline), std::string::npos);
+    EXPECT_EQ(output.substr(0, polyline), keep ? CrLf(kSpline) : "");
+    EXPECT_EQ(output.find(" 30\r\n0\r\n", polyline), std::string::npos);
+    output = Convert(unconvertible, host, texts);
+    EXPECT_EQ(output, CrLf(unconvertible));
+    EXPECT_EQ(report_.kept, 1);
+  }
+}
+
+// A spline the fit cannot turn into a single arc stays in the output as it
+// was (as keepsplines writes it), gets no polyline, and is counted.
+TEST_F(ConversionRunTest, SplinesTheFitCannotConvertStayAsTheyWere) {
+  const std::string points = " 10\n0\n 20\n0\n 10\n1\n 20\n1\n 10\n2\n 20\n0\n 10\n3\n 20\n1\n";
+  const struct {
+    const char* name;
+    std::string groups;
+  } rows[] = {
+      {"a single fit point", " 11\n3\n 21\n3\n"},
+      {"fit points all equal", " 11\n3\n 21\n3\n 11\n3\n 21\n3\n 11\n3\n 21\n3\n"},
+      {"all control points equal",
+       " 10\n1\n 20\n1\n 10\n1\n 20\n1\n 10\n1\n 20\n1\n 10\n1\n 20\n1\n"},
+      {"all knots equal",
+       " 40\n0\n 40\n0\n 40\n0\n 40\n0\n 40\n0\n 40\n0\n 40\n0\n 40\n0\n" + points},
+      {"weights 0 or below",
+       " 10\n0\n 20\n0\n 41\n0\n 10\n1\n 20\n1\n 41\n0\n 10\n2\n 20\n0\n 41\n-1\n"
+       " 10\n3\n 20\n1\n 41\n0\n"},
+      {"a coordinate of 1e308",
+       " 10\n0\n 20\n0\n 10\n1e308\n 20\n1\n 10\n2\n 20\n1e308\n 10\n3\n 20\n1\n"},
+      {"decreasing knots",
+       " 40\n1\n 40\n1\n 40\n1\n 40\n1\n 40\n0\n 40\n0\n 40\n0\n 40\n0\n" + points},
+      {"a degree the points cannot carry",
+       " 71\n5\n 10\n0\n 20\n0\n 10\n1\n 20\n1\n 10\n2\n 20\n0\n"},
+      {"no points at all", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const bool keep : {false, true}) {
+      SCOPED_TRACE(keep ? "keepsplines" : "splines replaced");
+      RecordingHost host;
+      SettingTexts texts;
+      texts.keepsplines = keep;
+      // Between two splines that convert, whose handles stay in sequence.
+      const std::string input = Drawing(kSpline + "  0\nSPLINE\n  8\nA\n" + row.groups + kSpline);
+      const std::string output = Convert(input, host, texts);
+      EXPECT_EQ(report_.outcome, RunOutcome::kCompleted);
+      EXPECT_EQ(report_.kept, 1);
+      EXPECT_EQ(report_.splines, 2);
+      const std::string kept = CrLf("  0\nSPLINE\n  8\nA\n" + row.groups);
+      const size_t at = output.find(kept);
+      ASSERT_NE(at, std::string::npos);
+      // The polylines of the splines around it: $HANDSEED 30 + 100 + 1, + 2.
+      EXPECT_LT(output.find("0\r\nLWPOLYLINE\r\n5\r\n95\r\n"), at);
+      EXPECT_EQ(output.find("0\r\nLWPOLYLINE\r\n", at),
+                output.find("0\r\nLWPOLYLINE\r\n5\r\n96\r\n"));
+      EXPECT_EQ(output.find(kept, at + 1), std::string::npos);
+    }
   }
 }
 
@@ -277,14 +344,14 @@ void ExpectEvents(const testing::FailureCase& c, const std::string& line) {
       EXPECT_NE(line.find("|open " + c.output + "|"), std::string::npos) << line;
       break;
     case 3:
-      EXPECT_EQ(line, "3|running|box 6 " + c.input + "|status 8|progress 0|idle");
+      EXPECT_EQ(line, "3|running|box 6 " + c.Named() + "|status 8|progress 0|idle");
       break;
     case 4:
-      EXPECT_EQ(line, "4|running|box 10 " + c.output + "|idle|minima 0 0");
+      EXPECT_EQ(line, "4|running|box 10 " + c.Named() + "|idle|minima 0 0");
       break;
     default:
       // The spline was fitted before the write failed: its minima are shown.
-      EXPECT_EQ(line.rfind("5|running|status 7|box 10 " + c.output + "|idle|minima 0.", 0), 0u)
+      EXPECT_EQ(line.rfind("5|running|status 7|box 10 " + c.Named() + "|idle|minima 0.", 0), 0u)
           << line;
   }
 }

@@ -65,7 +65,7 @@ void ConvertAndMeasure(const fs::path& folder, const std::string& label) {
   fs::create_directories(out);
   SettingTexts texts;  // the default settings: 1 %, 1 unit, 10 and 1000 tests
   texts.keepsplines = true;
-  std::map<std::string, int64_t> splines;
+  std::map<std::string, int64_t> splines, kept;
   std::string arguments;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() != ".dxf") continue;
@@ -78,14 +78,15 @@ void ConvertAndMeasure(const fs::path& folder, const std::string& label) {
     const fs::path written = out / entry.path().filename();
     std::ofstream(written, std::ios::binary) << converted.output;
     if (converted.report.splines == 0) continue;
-    splines[written.string()] = converted.report.splines;
+    splines[written.string()] = converted.report.splines + converted.report.kept;
+    if (converted.report.kept > 0) kept[written.string()] = converted.report.kept;
     arguments += " '" + written.string() + "'";
   }
   ASSERT_FALSE(splines.empty());
   const std::string script = std::string(TESSARIN_SOURCE_DIR) + "/tests/engine/spline_distance.py";
   FILE* pipe = popen((python + " '" + script + "'" + arguments).c_str(), "r");
   ASSERT_NE(pipe, nullptr);
-  std::map<std::string, int64_t> seen;
+  std::map<std::string, int64_t> seen, withoutPolyline;
   std::map<std::string, int> measured;  // by kind
   std::map<std::string, double> largest;
   char buffer[4096];
@@ -95,6 +96,7 @@ void ConvertAndMeasure(const fs::path& folder, const std::string& label) {
     int64_t index = 0;
     line >> file >> index >> kind >> distance >> spacing;
     ++seen[file];
+    if (kind == "nopolyline") ++withoutPolyline[file];
     if (kind != "control" && kind != "fit") continue;
     SCOPED_TRACE(file + " spline " + std::to_string(index));
     const double d = std::stod(distance), h = std::stod(spacing);
@@ -104,8 +106,10 @@ void ConvertAndMeasure(const fs::path& folder, const std::string& label) {
     ++measured[kind];
   }
   EXPECT_EQ(pclose(pipe), 0);
-  // The script saw every spline the run converted.
+  // The script saw every spline of the converted files; those without a
+  // polyline are the ones the run kept as they were.
   EXPECT_EQ(seen, splines);
+  EXPECT_EQ(withoutPolyline, kept);
   std::printf(
       "%s: %d control-point and %d fit-point splines measured, largest two-sided distances "
       "%.4f and %.4f\n",

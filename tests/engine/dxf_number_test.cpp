@@ -93,16 +93,20 @@ TEST(ParseDxfInt, ReadsAndRejectsTexts) {
   }
 }
 
-TEST(ParseDxfHandle, ReadsHexUpTo32Bits) {
+TEST(ParseDxfHandle, ReadsHexUpTo64Bits) {
   EXPECT_EQ(ParseDxfHandle("1F"), 0x1Fu);
   EXPECT_EQ(ParseDxfHandle("abc"), 0xABCu);
   EXPECT_EQ(ParseDxfHandle("FFFFFFFF"), 0xFFFFFFFFu);
-  EXPECT_EQ(ParseDxfHandle("00000000FF"), 0xFFu);
-  EXPECT_EQ(ParseDxfHandle("100000000"), std::nullopt);
+  EXPECT_EQ(ParseDxfHandle("80000064"), 0x80000064u);
+  EXPECT_EQ(ParseDxfHandle("100000000"), 0x100000000u);
+  EXPECT_EQ(ParseDxfHandle("FFFFFFFFFFFFFFFF"), UINT64_MAX);
+  EXPECT_EQ(ParseDxfHandle("000000000000000000FF"), 0xFFu);
+  EXPECT_EQ(ParseDxfHandle("10000000000000000"), std::nullopt);
   EXPECT_EQ(ParseDxfHandle(""), std::nullopt);
   EXPECT_EQ(ParseDxfHandle("G1"), std::nullopt);
   EXPECT_EQ(ParseDxfHandle("-1"), std::nullopt);
   EXPECT_EQ(HandleToDXF(0x80000063u), "80000063");
+  EXPECT_EQ(HandleToDXF(UINT64_MAX), "FFFFFFFFFFFFFFFF");
   EXPECT_EQ(HandleToDXF(0x66u), "66");
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -240,6 +241,121 @@ TEST(LimitsTest, HeaviestSplineFinishesWithinItsMemory) {
   EXPECT_TRUE(EndsWith(text, "\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n"));
 #if !defined(TESSARIN_SANITIZED_BUILD)
   // (Under the sanitizers their shadow memory and quarantine count too.)
+  EXPECT_LT(peak, kMemoryBound);
+#endif
+}
+
+// A line that never ends: /dev/zero is no text and is refused at its first
+// bytes, in flat memory.
+TEST(LimitsTest, DevZeroIsRefusedAtOnce) {
+  testing::RecordingHost host;
+  const std::string output = ::testing::TempDir() + "tessarin_limits_zero.dxf";
+  const RunReport report = KonvertDXF("/dev/zero", output, {}, host, host.cancel);
+  const uint64_t peak = PeakMemory();
+  std::printf("/dev/zero: peak memory %.1f MB\n", static_cast<double>(peak) / kMegabyte);
+  EXPECT_EQ(report.outcome, RunOutcome::kInputRefused);
+  EXPECT_FALSE(std::filesystem::exists(output));
+  EXPECT_LT(peak, kMemoryBound);
+}
+
+// A drawing made as it is read: `head`, then `size` bytes of "x", then
+// `tail`.
+class LongLineSource final : public ByteSource {
+ public:
+  LongLineSource(std::string head, uint64_t size, std::string tail)
+      : head_(std::move(head)), tail_(std::move(tail)), size_(size) {}
+  size_t Read(char* buffer, size_t size) override {
+    size_t n = 0;
+    while (n < size && offset_ < Size()) {
+      if (offset_ < head_.size()) {
+        buffer[n++] = head_[offset_++];
+      } else if (offset_ - head_.size() < size_) {
+        const uint64_t left = size_ - (offset_ - head_.size());
+        const size_t take = static_cast<size_t>(std::min<uint64_t>(size - n, left));
+        std::memset(buffer + n, 'x', take);
+        n += take;
+        offset_ += take;
+      } else {
+        buffer[n++] = tail_[offset_++ - head_.size() - size_];
+      }
+    }
+    return n;
+  }
+  bool Failed() const override { return false; }
+  uint64_t Size() const override { return head_.size() + size_ + tail_.size(); }
+
+ private:
+  std::string head_, tail_;
+  uint64_t size_;
+  uint64_t offset_ = 0;
+};
+
+// Keeps what the run writes but the "x" bytes, which it counts.
+class SkeletonSink final : public ByteSink {
+ public:
+  bool Write(std::string_view bytes) override {
+    for (const char c : bytes) {
+      if (c == 'x') {
+        ++xs_;
+      } else {
+        skeleton_ += c;
+      }
+    }
+    return true;
+  }
+  bool Close() override { return true; }
+  const std::string& skeleton() const { return skeleton_; }
+  uint64_t xs() const { return xs_; }
+
+ private:
+  std::string skeleton_;
+  uint64_t xs_ = 0;
+};
+
+// Lines outside a spline are passed on as they are read, however long.
+TEST(LimitsTest, EndlessLineStreamsThroughInFlatMemory) {
+  const uint64_t size = 512 * kMegabyte;
+  LongLineSource scan("0\nSECTION\n999\n", size, "\n0\nEOF\n");
+  LongLineSource copy("0\nSECTION\n999\n", size, "\n0\nEOF\n");
+  SkeletonSink sink;
+  testing::RecordingHost host;
+  const auto start = std::chrono::steady_clock::now();
+  const RunReport report = ConvertStreams(scan, copy, sink, {}, host, host.cancel);
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  const uint64_t peak = PeakMemory();
+  std::printf("a 512 MB line: %.1f s, peak memory %.1f MB\n", seconds.count(),
+              static_cast<double>(peak) / kMegabyte);
+  EXPECT_EQ(report.outcome, RunOutcome::kCompleted);
+  EXPECT_EQ(sink.xs(), size);
+  EXPECT_EQ(sink.skeleton(), "0\r\nSECTION\r\n999\r\n\r\n0\r\nEOF\r\n");
+  EXPECT_LT(peak, kMemoryBound);
+}
+
+// A spline holds its lines whole: one just under 16 MB still converts, with
+// the spline replaced or kept, within the memory bound.
+TEST(LimitsTest, SplineLinesUpTo16MegabytesWithinTheBound) {
+  const uint64_t size = 16 * kMegabyte - 1;
+  const std::string head =
+      "  0\nSECTION\n  2\nENTITIES\n  0\nSPLINE\n  8\n0\n 71\n1\n"
+      " 10\n0\n 20\n0\n 10\n10\n 20\n0\n1000\n";
+  const std::string tail = "\n  0\nENDSEC\n  0\nEOF\n";
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    LongLineSource scan(head, size, tail), copy(head, size, tail);
+    SkeletonSink sink;
+    testing::RecordingHost host;
+    ConversionSettings settings;
+    settings.keepsplines = keep;
+    const RunReport report = ConvertStreams(scan, copy, sink, settings, host, host.cancel);
+    EXPECT_EQ(report.outcome, RunOutcome::kCompleted);
+    EXPECT_EQ(report.splines, 1);
+    EXPECT_EQ(sink.xs(), keep ? size : 0);
+    EXPECT_NE(sink.skeleton().find("LWPOLYLINE"), std::string::npos);
+  }
+  const uint64_t peak = PeakMemory();
+  std::printf("a spline with a line of 16 MB: peak memory %.1f MB\n",
+              static_cast<double>(peak) / kMegabyte);
+#if !defined(TESSARIN_SANITIZED_BUILD)
   EXPECT_LT(peak, kMemoryBound);
 #endif
 }

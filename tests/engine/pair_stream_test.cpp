@@ -46,6 +46,12 @@ TEST(PairStream, LineRules) {
     expected += line + "\r\n";
   }
   expected += "\r\n";  // 151 lines: the last pair's value line is added
+  // More CR lines than the start that decides how lines end.
+  std::string crStart, crStartOut;
+  while (crStart.size() <= 70000) {
+    crStart += "999\rcomment\r";
+    crStartOut += "999\r\ncomment\r\n";
+  }
   const Row rows[] = {
       {"empty input", "", ""},
       {"LF ends a line", "0\nSECTION\n", "0\r\nSECTION\r\n"},
@@ -55,10 +61,20 @@ TEST(PairStream, LineRules) {
       {"last line needs no end", "0\nEOF", "0\r\nEOF\r\n"},
       {"odd line count adds an empty value", "0\nA\n5", "0\r\nA\r\n5\r\n\r\n"},
       {"lone CR after the last LF is one more line", "0\nA\n\r", "0\r\nA\r\n\r\n\r\n"},
-      {"0x1A ends the input", std::string("0\nA\n\x1A") + "0\nB\n", "0\r\nA\r\n"},
-      {"0x1A inside a line", std::string("0\nA\x1A") + "B\n", "0\r\nA\r\n"},
+      {"0x1A at the very end is the old end mark", "0\nA\n\x1A\x1A\x1A", "0\r\nA\r\n"},
+      {"0x1A with more after it is a byte of its line", std::string("0\nA\n\x1A\x1A") + "0\nB\n",
+       "0\r\nA\r\n\x1A\x1A"
+       "0\r\nB\r\n"},
+      {"0x1A inside a line", std::string("0\nA\x1A") + "B\n",
+       "0\r\nA\x1A"
+       "B\r\n"},
+      {"0x1A before a last line without end", "0\nA\x1A", "0\r\nA\r\n"},
+      {"CR alone ends lines", "0\rSECTION\r2\rENTITIES\r", "0\r\nSECTION\r\n2\r\nENTITIES\r\n"},
+      {"CR LF after a start of CR lines ends one line", crStart + "5\r\nB\nC\r",
+       crStartOut + "5\r\nB\r\nC\r\n\r\n"},
       {"blanks and bytes kept", "  0\n \xC4\xD6\xFC\x80 \n", "  0\r\n \xC4\xD6\xFC\x80 \r\n"},
-      {"NUL bytes kept", std::string("0\n\0x\n", 5), std::string("0\r\n\0x\r\n", 7)},
+      {"a NUL byte in text kept", std::string("0\n\0x\n", 5) + "999\n" + std::string(80, 'x'),
+       std::string("0\r\n\0x\r\n", 7) + "999\r\n" + std::string(80, 'x') + "\r\n"},
       {"empty lines", "\n\n\n\n", "\r\n\r\n\r\n\r\n"},
       {"a line longer than any buffer", "999\n" + longLine + "\n", "999\r\n" + longLine + "\r\n"},
       {"LF lines at every offset", lf, expected},

@@ -18,7 +18,7 @@
 namespace tessarin {
 namespace {
 
-std::string Write(PolylineWriter& polyline, const SplineEntity& spline, uint32_t& handle,
+std::string Write(PolylineWriter& polyline, const SplineEntity& spline, uint64_t& handle,
                   double closeTolerance = 1.0) {
   MemorySink sink;
   {
@@ -38,7 +38,7 @@ TEST(PolylineWriter, EntityWithoutVertices) {
   PolylineWriter polyline;
   polyline.Begin();
   SplineEntity spline;
-  uint32_t handle = 0x65;
+  uint64_t handle = 0x65;
   EXPECT_EQ(Write(polyline, spline, handle),
             Lines({"0", "LWPOLYLINE", "5", "66", "330", "1F", "100", "AcDbEntity", "8", "0", "100",
                    "AcDbPolyline", "90", "0", "70", "0", "43", "0.0"}));
@@ -63,12 +63,12 @@ TEST(PolylineWriter, AttributesOwnerAndVertices) {
   spline.color = "1";
   spline.visibility = "0";
   spline.owner = "1F0";
-  uint32_t handle = 0xFFFFFFFF;  // the counter wraps and is written unsigned
+  uint64_t handle = 0xFFFFFFFF;  // handles go on past 32 bits
   EXPECT_EQ(Write(polyline, spline, handle),
-            Lines({"0",  "LWPOLYLINE", "5",  "0",    "330", "1F0", "100", "AcDbEntity",
-                   "8",  " Kontur ",   "62", "1",    "60",  "0",   "100", "AcDbPolyline",
-                   "90", "2",          "70", "0",    "43",  "0.0", "10",  "0",
-                   "20", "0",          "42", "0.25", "10",  "1.5", "20",  "-2",
+            Lines({"0",  "LWPOLYLINE", "5",  "100000000", "330", "1F0", "100", "AcDbEntity",
+                   "8",  " Kontur ",   "62", "1",         "60",  "0",   "100", "AcDbPolyline",
+                   "90", "2",          "70", "0",         "43",  "0.0", "10",  "0",
+                   "20", "0",          "42", "0.25",      "10",  "1.5", "20",  "-2",
                    "42", "0.25"}));
   // The vertex list was dropped with the entity.
   EXPECT_EQ(polyline.vertexcount(), 0);
@@ -83,7 +83,7 @@ TEST(PolylineWriter, AllOptionalGroupsInTheirOrder) {
   spline.linetype = "DOT";
   spline.ltscale = "0.5";
   spline.visibility = "1";
-  uint32_t handle = 1;
+  uint64_t handle = 1;
   const std::string text = Write(polyline, spline, handle);
   EXPECT_NE(text.find(Lines({"8", "0", "67", "1", "62", "2", "6", "DOT", "48", "0.5", "60", "1",
                              "100", "AcDbPolyline"})),
@@ -119,7 +119,7 @@ TEST(PolylineWriter, ClosesOnlyWhatCloses) {
     }
     SplineEntity spline;
     spline.closed = row.closed;
-    uint32_t handle = 1;
+    uint64_t handle = 1;
     const std::string text = Write(polyline, spline, handle, 1.0);
     const bool closes = text.find(Lines({"43", "0.0", "70", "1"})) != std::string::npos;
     EXPECT_EQ(closes, row.expectClose);
@@ -241,7 +241,7 @@ TEST(PolylineWriter, CleanPolylinesOfArcChains) {
     spline.ctrlpoints = {{0, 0, 0, 1}, {row.extent, 0.5 * row.extent, 0, 1}};
     PolylineWriter polyline;
     polyline.Begin();
-    uint32_t handle = 1;
+    uint64_t handle = 1;
     MemorySink sink;
     {
       PairWriter out(sink);

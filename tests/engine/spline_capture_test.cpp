@@ -91,7 +91,10 @@ TEST(CaptureSpline, GroupRules) {
       {"unreadable 10 appends no point", "10\nx\n20\n1\n10\n1\n", 3, false, 1, 0},
       {"unreadable 40 appends no knot", "40\n0\n40\n1e\n40\n1\n", 3, false, 0, 2},
       {"20 before any 10 is dropped", "20\n5\n30\n5\n41\n5\n21\n5\n", 3, false, 0, 0},
-      {"leading zero is another code", "010\n1\n040\n1\n", 3, false, 0, 0},
+      {"leading zeros and plus signs read as numbers",
+       "010\n1\n+20\n2\n+010\n3\n040\n1\n0071\n2\n+70\n1\n", 2, true, 2, 1},
+      {"no digits, or a sign of its own, is no code", "+\n1\n-10\n1\n1 0\n1\n++10\n1\n", 3, false,
+       0, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -157,5 +157,45 @@ TEST(SplineFitter, CornerKnotIsWhereTheIntervalIsCut) {
   EXPECT_EQ(fitter.Measure(FitInterval{1, 1.0, 1.4, 2 - 1e-7}, workspace).cut, 1.4);
 }
 
+// A step over a billion samples or test points takes many seconds; with the
+// cancel request set it ends at its first block, and says so. Without the
+// request the same settings give a real measurement.
+TEST(SplineFitter, CancelRequestStopsEvenTheLongestMeasurement) {
+  const WorkingCurve curve = SCurve();
+  struct Row {
+    const char* name;
+    int32_t arctests, splinetests;
+    bool exact;
+  };
+  const Row rows[] = {
+      {"a billion samples", 10, 1000000000, false},
+      {"a billion samples, exact", 10, 1000000000, true},
+      {"a billion test points", 1000000000, 1000, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FitSettings settings;
+    settings.arctests = row.arctests;
+    settings.splinetests = row.splinetests;
+    settings.maxunits = 1e9;  // the two-sided test runs too
+    settings.maxpercent = 100;
+    SplineFitter fitter(settings);
+    CancelToken cancel;
+    cancel.Request();
+    fitter.SetCancel(&cancel);
+    ASSERT_TRUE(fitter.Setup(curve));
+    StepWorkspace workspace;
+    const FitInterval whole{1, 0.0, 0.5, 1 - 1e-7};
+    EXPECT_EQ(fitter.Measure(whole, workspace, row.exact).kind, StepResult::Kind::kStopped);
+  }
+  SplineFitter fitter(kDefaults);
+  CancelToken cancel;
+  fitter.SetCancel(&cancel);
+  ASSERT_TRUE(fitter.Setup(curve));
+  StepWorkspace workspace;
+  EXPECT_EQ(fitter.Measure(FitInterval{1, 0.0, 0.5, 1 - 1e-7}, workspace).kind,
+            StepResult::Kind::kCut);
+}
+
 }  // namespace
 }  // namespace tessarin

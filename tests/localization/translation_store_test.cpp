@@ -206,6 +206,26 @@ TEST_F(StoreTest, OtherSlotCountsLoadAndAreWrittenBackWithTwenty) {
   }
 }
 
+// A table written before a German text was corrected keeps its
+// translations: the old key becomes the corrected one, unless the table
+// already holds that one too.
+TEST_F(StoreTest, ATableWithAnOldKeyTranslatesTheCorrectedText) {
+  const std::u16string oldKey = u"Bitte schließen Sie das Program und starten Sie es neu.";
+  const std::u16string newKey = u"Bitte schließen Sie das Programm und starten Sie es neu.";
+  InitWith(FileBuilder().Int(kSlotCount).Int(1).Entry({oldKey, u"Close it."}));
+  store_.SetLanguage(kEnglish);
+  EXPECT_EQ(store_.TranslateText(newKey), u"Close it.");
+  ASSERT_EQ(Table().size(), 1u);  // nothing learned
+  store_.SaveTranslation();
+  EXPECT_EQ(ReadBytes(DatFile()),
+            FileBuilder().Int(kSlotCount).Int(1).Entry({newKey, u"Close it."}).bytes());
+
+  InitWith(FileBuilder().Int(kSlotCount).Int(2).Entry({oldKey, u"Old."}).Entry({newKey, u"New."}));
+  store_.SetLanguage(kEnglish);
+  EXPECT_EQ(store_.TranslateText(newKey), u"New.");
+  EXPECT_EQ(store_.TranslateText(oldKey), u"Old.");
+}
+
 TEST_F(StoreTest, SavesTheTableAsLoaded) {
   InitWith(ThreeEntries());
   store_.SaveTranslation();

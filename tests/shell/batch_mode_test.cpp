@@ -310,6 +310,30 @@ TEST_F(ProgramTest, WritesThePreviewPictureWithoutADisplay) {
   EXPECT_EQ(ReadBytes(input_), testing::SmallDrawing());
 }
 
+// The batch mode keeps the fields' fallback for a number that is none, but
+// says so on stderr, and counts the splines it had to keep as they were.
+TEST_F(ProgramTest, WarnsAboutNumbersItCannotTakeAndCountsKeptSplines) {
+  const QString dat = ProgramFolderPath() + QStringLiteral("/translate.dat");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARIN_SHIPPED_TRANSLATIONS), dat));
+  QByteArray english(4, '\0');
+  english[0] = static_cast<char>(kEnglish);
+  ASSERT_TRUE(WriteBytes(OptionsPath(), english));
+  const QString kept = FilePath(QStringLiteral("kept.dxf"));
+  ASSERT_TRUE(WriteBytes(kept, QByteArrayLiteral("0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n"
+                                                 "11\n3\n21\n3\n0\nENDSEC\n0\nEOF\n")));
+  const Result result = Run({kept, output_, QStringLiteral("abc"), QStringLiteral("1"),
+                             QStringLiteral("x"), QStringLiteral("1000")});
+  EXPECT_EQ(result.status, 0) << result.errors.toStdString();
+  for (const char* line :
+       {"tessarin: MAXPERCENT: \"abc\" is not a number of 0 or more; 0.01 is used\n",
+        "tessarin: ARCTESTS: \"x\" is not a whole number of 1 or more; 3 is used\n",
+        "1 spline could not be converted and was kept\n"}) {
+    EXPECT_TRUE(result.errors.contains(QString::fromUtf8(line))) << result.errors.toStdString();
+  }
+  EXPECT_FALSE(result.errors.contains(QStringLiteral("MAXUNITS")));
+  EXPECT_TRUE(ReadBytes(output_).contains("SPLINE\r\n8\r\n0\r\n11\r\n3\r\n21\r\n3\r\n"));
+}
+
 TEST_F(ProgramTest, AnswersVersionAndHelpAloneWithoutStarting) {
   struct Case {
     const char* name;

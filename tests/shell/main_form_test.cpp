@@ -30,6 +30,7 @@
 #include <QWindow>
 #include <functional>
 #include <memory>
+#include <system_error>
 
 #include "about_box.h"
 #include "accelerators.h"
@@ -541,6 +542,28 @@ TEST_F(MainFormTest, CompletedRunShowsTheTimeTheMinimaAndIdleButtons) {
   EXPECT_EQ(form.SaveDialog1->fileName(), output);
 }
 
+// A spline that cannot be converted (a single fit point) stays in the
+// output as it was, and the status line counts it.
+TEST_F(MainFormTest, StatusLineCountsTheSplinesKeptUnconverted) {
+  TMainForm& form = Show();
+  const QString input = FilePath(QStringLiteral("in.dxf"));
+  const QString output = FilePath(QStringLiteral("out.dxf"));
+  QByteArray drawing = testing::SmallDrawing();
+  const QByteArray lone = "0\r\nSPLINE\r\n5\r\n2C\r\n8\r\n0\r\n11\r\n1.0\r\n21\r\n2.0\r\n";
+  drawing.insert(drawing.indexOf("0\r\nENDSEC"), lone);
+  ASSERT_TRUE(WriteBytes(input, drawing));
+  dialogs_.openAnswers.push_back(input);
+  dialogs_.saveAnswers.push_back(output);
+
+  form.KonvertBtn->click();
+
+  // The line is longer than the label: the whole of it is the tooltip.
+  EXPECT_TRUE(form.Label1->toolTip().endsWith(
+      QStringLiteral("Splines: 1, Kreisbögen: 1 \u2013 Nicht umgewandelt und erhalten: 1")))
+      << form.Label1->toolTip().toStdString();
+  EXPECT_TRUE(ReadBytes(output).contains(lone));
+}
+
 // The desktop's "open with": one file on the command line is converted once
 // the window is up, the save dialog proposing NAME-arcs.dxf beside it; a
 // cancelled dialog converts nothing, and an argument that names no file is
@@ -606,16 +629,18 @@ struct FailureCase {
   bool boxNamesInput;
   QString label;   // Label1 afterwards; empty: unchanged
   QString minima;  // Edit1 and Edit2 afterwards; empty: unchanged
+  // The system's reason after the file name, if any.
+  std::errc reason = {};
 };
 
 TEST_F(MainFormTest, FailedRunsShowABoxAndLeaveTheWindowReady) {
   const FailureCase cases[] = {
       {"input missing", "missing.dxf", "out.dxf",
        QStringLiteral("Folgende DXF Datei konnte nicht geöffnet werden:"), true,
-       QStringLiteral("Abgebrochen..."), QString()},
+       QStringLiteral("Abgebrochen..."), QString(), std::errc::no_such_file_or_directory},
       {"output folder missing", "in.dxf", "nowhere/out.dxf",
        QStringLiteral("Folgende DXF Datei konnte nicht angelegt werden:"), false, QString(),
-       QStringLiteral("0")},
+       QStringLiteral("0"), std::errc::no_such_file_or_directory},
       {"output is the input", "in.dxf", "in.dxf",
        QStringLiteral("Folgende DXF Datei konnte nicht angelegt werden:"), false, QString(),
        QStringLiteral("0")},
@@ -642,7 +667,12 @@ TEST_F(MainFormTest, FailedRunsShowABoxAndLeaveTheWindowReady) {
 
     ASSERT_EQ(dialogs_.messages.size(), 1u);
     const FakeDialogs::Message& box = dialogs_.messages[0];
-    EXPECT_EQ(box.text, failure.box + QLatin1Char(' ') + (failure.boxNamesInput ? input : output));
+    QString named = failure.boxNamesInput ? input : output;
+    if (failure.reason != std::errc{}) {
+      named += QStringLiteral(" (%1)").arg(
+          QString::fromStdString(std::make_error_code(failure.reason).message()));
+    }
+    EXPECT_EQ(box.text, failure.box + QLatin1Char(' ') + named);
     EXPECT_EQ(box.icon, MessageIcon::kNone);
     EXPECT_TRUE(box.caption.isEmpty());
     EXPECT_TRUE(runningAtBox);

@@ -97,6 +97,13 @@ const QStringList kFirstStartLearns{
     QStringLiteral("Suchen"),  // also the editor's FilterBtn
     QStringLiteral("Text gefunden. Weitersuchen?"),
     QStringLiteral("Eintrag löschen?"),
+    QStringLiteral("Binäre DXF Datei, bitte als ASCII DXF speichern:"),
+    QStringLiteral("UTF-16 Textdatei, bitte als ASCII DXF speichern:"),
+    QStringLiteral("DWG Zeichnung, bitte als ASCII DXF exportieren:"),
+    QStringLiteral("Keine DXF Textdatei, sondern Binärdaten:"),
+    QStringLiteral("Zeile in einem SPLINE länger als 16 MB, Datei nicht konvertiert:"),
+    QStringLiteral("Spline konnte nicht konvertiert werden und blieb erhalten"),
+    QStringLiteral("Splines konnten nicht konvertiert werden und blieben erhalten"),
     QStringLiteral("Splines: %1, Kreisbögen: %2"),
     QStringLiteral("Nicht umgewandelt und erhalten: %1"),
     QStringLiteral("Verwendete Werte:"),
