@@ -64,6 +64,10 @@ constexpr OptionRow kOptions[] = {
        c.settings.method = v == "smooth" ? FitMethod::kSmooth : FitMethod::kThreePoint;
        return std::string(v == "smooth" || v == "three-point" ? "" : "needs three-point or smooth");
      }},
+    {"preview", 0, "FILE.svg", "after IN OUT, write a picture of the arcs by their deviation",
+     [](CommandLine& c, std::string_view v) {
+       return c.preview = v, std::string(v.empty() ? "needs a file name" : "");
+     }},
     {"output-dir", 0, "DIR", "write each output into DIR; every name given is an input",
      [](CommandLine& c, std::string_view v) {
        return c.outputDir = v, std::string(v.empty() ? "needs a folder" : "");

@@ -35,6 +35,7 @@ struct CommandLine {
   std::string outputDir;                // --output-dir; every positional is an input
   std::string suffix;                   // --suffix; every positional is an input
   bool manyInputs = false;              // --output-dir or --suffix was given
+  std::string preview;                  // --preview: a picture of the one conversion
   int32_t jobs = 0;                     // -j; 0: one per core
   bool json = false;
   bool quiet = false;

@@ -10,10 +10,15 @@
 #include <vector>
 
 #include "cli_host.h"
+#include "cli_messages.h"
 #include "command_line.h"
 #include "dxf_number.h"
+#include "file_output.h"
 #include "file_runner.h"
+#include "run_record.h"
 #include "setting_checks.h"
+#include "svg_picture.h"
+#include "utf.h"
 #include "version.h"
 
 #ifdef _WIN32
@@ -74,9 +79,19 @@ int Run(const std::vector<std::string>& arguments) {
     return tessarin::kExitUsage;
   }
 
+  // The preview pictures one conversion, never the drawing itself.
+  if (!command.preview.empty() &&
+      (jobs.size() != 1 || tessarin::SameDestination(command.preview, jobs[0].input) ||
+       tessarin::SameDestination(command.preview, jobs[0].output))) {
+    std::fputs("tessarin-cli: --preview takes one IN and OUT, and must not be either\n", stderr);
+    return tessarin::kExitUsage;
+  }
+  tessarin::RunRecord record;
+
   tessarin::RunnerSettings runner;
   runner.settings = command.Settings();
   runner.engine = command.engine;
+  if (!command.preview.empty()) runner.engine.observer = &record;
   runner.engine.standardStreams = true;
   runner.openresult = command.openresult;
   runner.workers = command.jobs > 0
@@ -112,6 +127,23 @@ int Run(const std::vector<std::string>& arguments) {
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::fprintf(out, "%d of %zu files converted, %.2f s\n", converted, jobs.size(),
                  seconds.count());
+  }
+  // The picture in the language of the messages; standard input cannot be
+  // read again for the drawing, so its arcs stand alone there.
+  std::string error;
+  const int language = tessarin::LanguageFromEnvironment();
+  const auto message = [language](int number) {
+    return tessarin::Utf8ToUtf16(tessarin::CliMessageText(number, language));
+  };
+  const std::string drawing =
+      tessarin::IsStandardStream(jobs[0].input) ? std::string() : jobs[0].input;
+  if (status == 0 && !command.preview.empty() &&
+      !tessarin::WritePreviewPicture(command.preview, drawing, record, runner.settings, message,
+                                     error)) {
+    std::fprintf(stderr, "tessarin-cli: %s %s: %s\n",
+                 tessarin::CliMessageText(tessarin::kMsgPreviewNotWritten, language).c_str(),
+                 command.preview.c_str(), error.c_str());
+    return tessarin::ExitStatus(tessarin::RunOutcome::kOutputNotCreated);
   }
   return status;
 }

@@ -208,11 +208,12 @@ bool CleanPolylines(const ConversionSettings& settings) {
 // The fit's side of the run: the host pumped once per fitting step, which
 // stops the fit once the cancel request is set, and each accepted arc's two
 // vertices into the polyline, or for clean polylines the arcs kept until the
-// spline is done.
+// spline is done; each arc also goes to the run's observer, whatever fitted it.
 class PolylineFit final : public FitObserver {
  public:
-  PolylineFit(Host& host, const CancelToken& cancel, PolylineWriter& polyline, bool clean)
-      : host_(host), cancel_(cancel), polyline_(polyline), clean_(clean) {}
+  PolylineFit(Host& host, const CancelToken& cancel, PolylineWriter& polyline, bool clean,
+              RunObserver* observer)
+      : host_(host), cancel_(cancel), polyline_(polyline), clean_(clean), observer_(observer) {}
 
   bool Pump() override {
     host_.Pump();
@@ -224,6 +225,7 @@ class PolylineFit final : public FitObserver {
     } else {
       polyline_.AddArcVertices(arc.arc);
     }
+    if (observer_ != nullptr) observer_->ArcAccepted(arc);
   }
 
   std::vector<Arc> arcs;  // clean polylines: the spline's arcs so far
@@ -233,6 +235,7 @@ class PolylineFit final : public FitObserver {
   const CancelToken& cancel_;
   PolylineWriter& polyline_;
   bool clean_;
+  RunObserver* observer_;
 };
 
 // The copy pass: every pair is written as read, except that a spline entity
@@ -247,7 +250,8 @@ class CopyPass {
         reader_(input),
         writer_(writer),
         progress_(run.host, input.Size()),
-        observer_(run.host, run.cancel, polyline_, CleanPolylines(run.settings)),
+        observer_(run.host, run.cancel, polyline_, CleanPolylines(run.settings),
+                  run.options.observer),
         fit_{run.settings, observer_, run.report.minima, run.options},
         handlecounter_(scan.handlecounter),
         handseed_(scan.handlecounter + static_cast<uint64_t>(scan.splineStarts) + 1),
@@ -385,6 +389,7 @@ CopyEnd CopyPass::ConvertSpline(const GroupPair& start, GroupPair& ending) {
   ending = CaptureSpline(reader_, settings.keepsplines ? &writer_ : &held_, start, spline_);
   reader_.SetLongLines(OutsideSplines());
   if (reader_.Overlong()) return CopyEnd::kOverlong;
+  if (run_.options.observer != nullptr) run_.options.observer->SplineCaptured(spline_);
   const SplineGeometry geometry = spline_.geometry();
   // Without room for new handles no spline can be converted.
   const int64_t arcs = scan_.exhausted  ? 0

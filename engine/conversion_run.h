@@ -11,6 +11,7 @@
 #include "conversion_settings.h"
 #include "fit_walk.h"
 #include "host.h"
+#include "run_observer.h"
 
 namespace tessarin {
 
@@ -22,6 +23,8 @@ struct EngineOptions : FitOptions {
   // Replaces FitSpline in the run, so that tests can convert whole files
   // with another implementation and compare the texts.
   SplineFitFunction fitter;
+  // Told of every spline and its accepted arcs (the preview); none: nobody.
+  RunObserver* observer = nullptr;
   // "-" as the input names standard input, as the output standard output
   // (the command-line tool).
   bool standardStreams = false;

@@ -3,7 +3,7 @@
 // translation, as do 68 and the language menu's title; 29 to 31 are the
 // translation editor's question boxes; 40 to 46 tell of inputs that are
 // refused and of splines kept as they were; 60 to 71 are the main window's
-// own.
+// own, 100 to 114 the preview's.
 #include "message_catalogue.h"
 
 #include <array>
@@ -15,7 +15,7 @@ namespace tessarin {
 
 namespace {
 
-constexpr std::array<std::pair<int, std::u16string_view>, 29> kMessages{{
+constexpr std::array<std::pair<int, std::u16string_view>, 44> kMessages{{
     {1, u"Bitte schließen Sie das Programm und starten Sie es neu."},
     {2, u"Übersetzen"},
     {6, u"Folgende DXF Datei konnte nicht geöffnet werden:"},
@@ -49,6 +49,25 @@ constexpr std::array<std::pair<int, std::u16string_view>, 29> kMessages{{
     {68, u"Sprache"},
     {70, u"Kleinste Abweichung der letzten Umwandlung in %:"},
     {71, u"Kleinste Abweichung der letzten Umwandlung in DXF Einheiten:"},
+    {100, u"Vorschau"},
+    {101, u"Abweichung der Kreisbögen vom Spline (Grenze: %1 DXF Einheiten und %2 %):"},
+    {102, u"unter %1 % der Grenze"},
+    {103, u"%1 bis %2 % der Grenze"},
+    {104, u"ab %1 % der Grenze"},
+    {105, u"Zeichnung"},
+    {106, u"Spline"},
+    {107, u"Übergang zwischen Kreisbögen"},
+    {108, u"Nicht gezeigt:"},
+    {109, u"Layer %1: %2 Kreisbögen, größte Abweichung %3 DXF Einheiten (%4 %)"},
+    {110,
+     u"Mausrad: Zoom am Mauszeiger, Ziehen: verschieben, Pos1 oder Doppelklick: ganze "
+     u"Zeichnung"},
+    {111,
+     u"Noch keine Konvertierung. Die Vorschau zeigt die Zeichnung der letzten "
+     u"Konvertierung."},
+    {112, u"Die Vorschau konnte nicht geschrieben werden:"},
+    {113, u"Die Zeichnung ist zu groß: die Vorschau zeigt nur einen Teil davon."},
+    {114, u"Farben der Zeichnung"},
 }};
 
 }  // namespace

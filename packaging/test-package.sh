@@ -179,6 +179,8 @@ complete_word() {  # complete_word WORDS...: what bash proposes for the last wor
 check "bash completes --ver to --version" test "$(complete_word tessarin-cli --ver)" = --version
 check "bash completes KEEPSPLINES t to TRUE" \
     test "$(complete_word tessarin-cli a.dxf b.dxf 1 1 10 1000 t)" = TRUE
+check "bash completes KEEPSPLINES after --preview FILE" \
+    test "$(complete_word tessarin-cli --preview p.svg a.dxf b.dxf 1 1 10 1000 t)" = TRUE
 lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
 check "lintian reports no error" test $? = 0
 sed 's/^/  lintian: /' "$work/lintian.log"

@@ -14,13 +14,14 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tessarin [IN OUT [MAXPERCENT [MAXUNITS [ARCTESTS [SPLINETESTS [KEEPSPLINES "
-    "[OPEN]]]]]]]\n"
+    "[OPEN]]]]]] [--preview FILE.png]]\n"
     "\n"
     "Without arguments, shows the window. With IN and OUT, converts every SPLINE\n"
     "of the ASCII DXF file IN into an LWPOLYLINE of circular arcs and writes the\n"
     "drawing to OUT without showing the window, also where there is no display;\n"
     "the arguments and exit statuses are those of tessarin-cli (see tessarin-cli\n"
-    "--help).\n"
+    "--help). --preview FILE.png writes a picture of the converted drawing, its\n"
+    "splines and their arcs coloured by their deviation.\n"
     "\n"
     "Options, each alone on the command line: --help, --version.\n";
 

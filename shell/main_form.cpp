@@ -104,7 +104,11 @@ QString ProgramName(const QString& argument0) {
 }
 
 TMainForm::TMainForm(const QStringList& arguments, Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), arguments_(arguments), dialogs_(dialogs), host_(*this, dialogs) {
+    : QMainWindow(parent),
+      arguments_(arguments),
+      dialogs_(dialogs),
+      host_(*this, dialogs),
+      preview_([this](int number) { return MessageText(number, store_); }) {
   if (arguments_.isEmpty()) arguments_.append(QString());
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Morlen Tessarin 1.0"));
@@ -220,7 +224,10 @@ void TMainForm::FormShow() {
 
 RunReport TMainForm::KonvertDXF(const QString& input, const QString& output,
                                 const ConversionSettings& settings) {
-  return RunConversion(input.toStdString(), output.toStdString(), settings, host_, cancel_);
+  const RunReport report = RunConversion(input.toStdString(), output.toStdString(), settings, host_,
+                                         cancel_, preview_.RunOptions());
+  preview_.RunEnded(report, input.toStdString(), settings);
+  return report;
 }
 
 std::optional<RunReport> TMainForm::GuardedRun(const QString& input, const QString& output,
@@ -299,7 +306,12 @@ void TMainForm::KonvertFile(const QString& input) {
 void TMainForm::Run(const QString& input, const QString& output) {
   RememberFile(recentFiles_, input);
   lastFolder_ = QDir::toNativeSeparators(QFileInfo(input).absolutePath());
-  GuardedRun(input, output, ParseSettings(TextsOf(Fields())));
+  const std::optional<RunReport> report =
+      GuardedRun(input, output, ParseSettings(TextsOf(Fields())));
+  // The preview opens by itself where the switch asks for it.
+  if (report && report->outcome == RunOutcome::kCompleted && PreviewCheck->isChecked()) {
+    Vorschau1Click();
+  }
   CloseIfPending();
 }
 
@@ -411,6 +423,8 @@ void TMainForm::ber1Click() {
   if (aboutBox_ != nullptr) aboutBox_->exec();
 }
 
+void TMainForm::Vorschau1Click() { preview_.Show(*this); }
+
 void TMainForm::LanguageItemClick(int code) {
   if (dontchlang_) return;
   languageItems[static_cast<size_t>(code)]->setChecked(true);
@@ -474,7 +488,8 @@ SettingFields TMainForm::Fields() const {
           LeaveSplineCheck->isChecked(),
           OpenCheck->isChecked(),
           CleanCheck->isChecked(),
-          MethodCombo->currentIndex() == 1 ? FitMethod::kSmooth : FitMethod::kThreePoint};
+          MethodCombo->currentIndex() == 1 ? FitMethod::kSmooth : FitMethod::kThreePoint,
+          PreviewCheck->isChecked()};
 }
 
 void TMainForm::SetFields(const SettingFields& fields) {
@@ -486,6 +501,7 @@ void TMainForm::SetFields(const SettingFields& fields) {
   OpenCheck->setChecked(fields.openresult);
   CleanCheck->setChecked(fields.clean);
   MethodCombo->setCurrentIndex(fields.method == FitMethod::kSmooth ? 1 : 0);
+  PreviewCheck->setChecked(fields.showpreview);
 }
 
 ScreenFacts TMainForm::Screen() const {

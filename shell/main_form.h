@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "cancel_token.h"
+#include "run_preview.h"
 #include "setting_fields.h"
 #include "translation_store.h"
 #include "window_host.h"
@@ -73,6 +74,9 @@ class TMainForm : public QMainWindow {
   // The close handling after the window state has been saved.
   void FormClose();
 
+  // The last completed run's preview.
+  RunPreview& preview() { return preview_; }
+
   // What a run reports to.
   MainFormHost& host() { return host_; }
 
@@ -129,6 +133,8 @@ class TMainForm : public QMainWindow {
   void ResetBtnClick();
   void bersetzen1Click();
   void ber1Click();
+  // Shows the preview of the last completed run beside this window.
+  void Vorschau1Click();
   void Deutsch1Click() { LanguageItemClick(0); }
   void English1Click() { LanguageItemClick(1); }
   void Franais1Click() { LanguageItemClick(2); }
@@ -185,6 +191,7 @@ class TMainForm : public QMainWindow {
   QCheckBox* CleanCheck;
   QLabel* MethodLabel;
   QComboBox* MethodCombo;  // item 0 three points, 1 smooth
+  QCheckBox* PreviewCheck;
   FileDialogSettings* OpenDialog1;
   FileDialogSettings* SaveDialog1;
   QMenu* Datei1;
@@ -199,6 +206,8 @@ class TMainForm : public QMainWindow {
   QActionGroup* languageGroup;
   QAction* bersetzen1;
   QAction* ber1;
+  QMenu* Ansicht1;
+  QAction* Vorschau1;
 
  protected:
   // A showing restores the stored state and runs FormShow first.
@@ -244,6 +253,7 @@ class TMainForm : public QMainWindow {
   TranslationStore store_;
   MainFormHost host_;
   CancelToken cancel_;
+  RunPreview preview_;
   TAboutBox* aboutBox_ = nullptr;
   TTranslateForm* translateForm_ = nullptr;
 

@@ -33,7 +33,7 @@ namespace tessarin {
 namespace {
 
 constexpr int kClientWidth = 635;
-constexpr int kClientHeight = 318;
+constexpr int kClientHeight = 343;
 // Edit1 and Edit2: red 240, green 202, blue 166.
 constexpr QColor kResultFieldColour(240, 202, 166);
 
@@ -98,6 +98,8 @@ const ControlDefinition kControls[] = {
     {&TMainForm::MethodLabel, "MethodLabel", Parent::kClientArea, 8, 296, 245, 0,
      u"Methode der Bogenanpassung:"},
     {&TMainForm::MethodCombo, "MethodCombo", Parent::kClientArea, 255, 293, 180, 21, nullptr},
+    {&TMainForm::PreviewCheck, "PreviewCheck", Parent::kClientArea, 8, 316, 534, 17,
+     u"Vorschau nach der Konvertierung zeigen"},
 };
 
 // What the controls do, in the order in which the Tab key goes through them;
@@ -138,6 +140,9 @@ const ControlUse kTabOrder[] = {
     {"MethodCombo", "MethodLabel",
      u"Wie die Kreisbögen angepasst werden: durch drei Punkte des Splines (wie bisher) oder "
      u"glatt, ohne Knick zwischen den Bögen, wo der Spline keinen hat"},
+    {"PreviewCheck", nullptr,
+     u"Nach jeder Umwandlung die Vorschau neben diesem Fenster zeigen: die Zeichnung, ihre "
+     u"Splines und die Kreisbögen, farbig nach ihrer Abweichung (Strg+P)"},
     {"ResetBtn", nullptr,
      u"Die vier Zahlen auf 1, 1, 10 und 1000 zurücksetzen; die Schalter bleiben, wie sie sind"},
 };
@@ -340,6 +345,13 @@ void TMainForm::CreateMenus() {
   bersetzen1 = Sprache1->addAction(QStringLiteral("Übersetzen..."));
   bersetzen1->setObjectName(QStringLiteral("bersetzen1"));
   connect(bersetzen1, &QAction::triggered, this, &TMainForm::bersetzen1Click);
+
+  Ansicht1 = menuBar()->addMenu(QStringLiteral("Ansicht"));
+  Ansicht1->setObjectName(QStringLiteral("Ansicht1"));
+  Vorschau1 = Ansicht1->addAction(QStringLiteral("Vorschau..."));
+  Vorschau1->setObjectName(QStringLiteral("Vorschau1"));
+  Vorschau1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  connect(Vorschau1, &QAction::triggered, this, &TMainForm::Vorschau1Click);
 
   Hilfe1 = menuBar()->addMenu(QStringLiteral("Hilfe"));
   Hilfe1->setObjectName(QStringLiteral("Hilfe1"));

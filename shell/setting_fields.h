@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The setting fields of the main window as values; their defaults are
-// the engine's (SettingTexts{}), which the reset button brings back.
+// The setting fields of the main window as values; the defaults of the four
+// numbers are the engine's (SettingTexts{}), which the reset button brings back.
 #pragma once
 
 #include <QString>
@@ -19,6 +19,7 @@ struct SettingFields {
   bool openresult = false;                                                   // OpenCheck
   bool clean = false;                                                        // CleanCheck
   FitMethod method = SettingTexts{}.method;                                  // MethodCombo
+  bool showpreview = false;                                                  // PreviewCheck
   bool operator==(const SettingFields&) const = default;
 };
 

@@ -166,6 +166,7 @@ std::optional<RestoredState> ReadWindowState(const StoredValues& store, const Pl
   if (method == 0 || method == 1) {
     state.fields.method = method == 1 ? FitMethod::kSmooth : FitMethod::kThreePoint;
   }
+  ReadSwitch(store, names::kPreviewCheck, state.fields.showpreview);
   return state;
 }
 
@@ -201,6 +202,7 @@ void WriteWindowState(StoredValues& store, const Placement& placement, ShowState
   // Switches added since the first layout follow it.
   store.SetText(names::kCleanCheck, truth(fields.clean));
   store.SetText(names::kMethodCombo, number(fields.method == FitMethod::kSmooth ? 1 : 0));
+  store.SetText(names::kPreviewCheck, truth(fields.showpreview));
 }
 
 }  // namespace tessarin

@@ -29,6 +29,7 @@ inline constexpr QLatin1String kTestEd{"TestEd_Text"};
 inline constexpr QLatin1String kSplineTestEd{"SplineTestEd_Text"};
 inline constexpr QLatin1String kCleanCheck{"CleanCheck_Checked"};
 inline constexpr QLatin1String kMethodCombo{"MethodCombo_ItemIndex"};  // 0 three points, 1 smooth
+inline constexpr QLatin1String kPreviewCheck{"PreviewCheck_Checked"};
 // Beside the stored layout: the files converted last, "RecentFile1" (the
 // latest) to "RecentFile5", and the folder of the last one.
 inline constexpr QLatin1String kRecentFile{"RecentFile"};

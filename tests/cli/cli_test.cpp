@@ -108,6 +108,78 @@ TEST_F(CliTest, ConvertsAndReports) {
   EXPECT_EQ(output.find("SPLINE\r\n"), std::string::npos);
 }
 
+// --preview writes an SVG picture of the converted drawing beside the
+// conversion; a picture that cannot be written fails the run's status but
+// not its output.
+TEST_F(CliTest, PreviewPicture) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string inErr;
+    bool picture;
+  };
+  const std::string svg = Path("p.svg");
+  const std::string nowhere = Path("missing/p.svg");
+  const Row rows[] = {
+      {"after IN OUT", {Path("in.dxf"), Path("out.dxf"), "--preview", svg}, 0, "", true},
+      {"before them", {"--preview", svg, Path("in.dxf"), Path("out.dxf"), "1"}, 0, "", true},
+      {"into a folder that is missing",
+       {Path("in.dxf"), Path("out.dxf"), "--preview", nowhere},
+       4,
+       "Die Vorschau konnte nicht geschrieben werden: " + nowhere + ": No such file or directory",
+       false},
+      {"without a file name",
+       {Path("in.dxf"), Path("out.dxf"), "--preview"},
+       2,
+       "option --preview needs FILE.svg",
+       false},
+      // A picture over the drawing would destroy it.
+      {"with inputs named by --suffix",
+       {"--suffix", "-arcs", Path("in.dxf"), Path("out.dxf"), "--preview", svg},
+       2,
+       "--preview takes one IN and OUT",
+       false},
+      {"onto the input",
+       {Path("in.dxf"), Path("out.dxf"), "--preview", Path("in.dxf")},
+       2,
+       "--preview takes one IN and OUT, and must not be either",
+       false},
+      {"onto the output by another name",
+       {Path("in.dxf"), Path("out.dxf"), "--preview",
+        (dir_ / ".." / dir_.filename() / "out.dxf").string()},
+       2,
+       "--preview takes one IN and OUT, and must not be either",
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove(svg);
+    fs::remove(Path("out.dxf"));
+    const auto result = RunProcess(kCli, row.arguments, kGerman);
+    EXPECT_EQ(result.status, row.status) << result.err;
+    EXPECT_NE(result.err.find(row.inErr), std::string::npos) << result.err;
+    EXPECT_EQ(fs::exists(Path("out.dxf")), row.status != 2);
+    EXPECT_EQ(fs::exists(svg), row.picture);
+    if (row.picture) {
+      const std::string picture = ReadFile(svg);
+      EXPECT_EQ(picture.rfind("<?xml", 0), 0u);
+      EXPECT_NE(picture.find("<title>Layer A: 1 Kreisbögen, größte Abweichung 0.005 DXF "
+                             "Einheiten (0.05 %)</title>"),
+                std::string::npos);
+      EXPECT_EQ(picture.substr(picture.size() - 7), "</svg>\n");
+    }
+  }
+  EXPECT_EQ(ReadFile(Path("in.dxf")).rfind("0\nSECTION", 0), 0u);
+  // The picture speaks the language of the messages.
+  const auto english = RunProcess(kCli, {Path("in.dxf"), Path("out.dxf"), "--preview", svg},
+                                  {"LC_ALL=", "LC_MESSAGES=", "LANG=en_GB.UTF-8"});
+  EXPECT_EQ(english.status, 0) << english.err;
+  EXPECT_NE(ReadFile(svg).find("<title>Layer A: 1 arcs, largest deviation 0.005 DXF units "
+                               "(0.05 %)</title>"),
+            std::string::npos);
+}
+
 // Messages come in the language the environment names, English where that
 // is none of the seven; LC_ALL before LC_MESSAGES before LANG.
 TEST_F(CliTest, MessagesInTheLanguageOfTheEnvironment) {

@@ -18,6 +18,8 @@
 #include "front_end.h"
 #include "normalised_lines.h"
 #include "recording_host.h"
+#include "run_observer.h"
+#include "spline_entity.h"
 #include "test_streams.h"
 #include "unprivileged.h"
 
@@ -441,6 +443,97 @@ TEST(ConvertStreams, ReadAndWriteErrorsAreNotSuccess) {
     testing::RecordingHost host;
     EXPECT_EQ(testing::RecordedRun(scan, copy, out, {}, host).outcome, RunOutcome::kWriteFailed);
     EXPECT_EQ(host.events.end()[-3], "box 10 ");
+  }
+}
+
+// What an onlooker of the run sees: each spline's layer and its arcs, as
+// texts in the form the polyline writes them.
+class ArcListener final : public RunObserver {
+ public:
+  void SplineCaptured(const SplineEntity& spline) override {
+    splines.push_back({std::string(TrimDxf(spline.layer)), {}});
+  }
+  void ArcAccepted(const FittedArc& fitted) override {
+    const Arc& arc = fitted.arc;
+    for (const double value : {arc.x1, arc.y1, arc.bulge, arc.x3, arc.y3, arc.bulge}) {
+      splines.back().vertexTexts.push_back(FloatToDXF(value));
+    }
+    EXPECT_GE(fitted.deviation, 0.0);
+  }
+  struct Spline {
+    std::string layer;
+    std::vector<std::string> vertexTexts;  // 10, 20 and 42 of each vertex
+  };
+  std::vector<Spline> splines;
+};
+
+// The values of the groups 10, 20 and 42 of each LWPOLYLINE, in order.
+std::vector<std::vector<std::string>> PolylineVertexTexts(const std::string& output) {
+  std::istringstream lines(output);
+  std::vector<std::vector<std::string>> polylines;
+  std::string code, value;
+  bool inPolyline = false;
+  while (std::getline(lines, code) && std::getline(lines, value)) {
+    code = std::string(TrimDxf(code));
+    value = std::string(TrimDxf(value));
+    if (code == "0") {
+      inPolyline = value == "LWPOLYLINE";
+      if (inPolyline) polylines.emplace_back();
+    } else if (inPolyline && (code == "10" || code == "20" || code == "42")) {
+      polylines.back().push_back(value);
+    }
+  }
+  return polylines;
+}
+
+// The observer hears of every spline and of exactly the arcs written, with
+// the run's own fit and with another fitter through the seam.
+TEST(RunObserver, HearsEverySplineAndTheArcsWrittenWhateverFitsThem) {
+  const std::string curve =
+      "  0\nSPLINE\n  8\nBogen\n 70\n8\n 71\n2\n 40\n0\n 40\n0\n 40\n0\n 40\n1\n"
+      " 40\n1\n 40\n1\n 10\n0\n 20\n0\n 10\n50\n 20\n80\n 10\n100\n 20\n0\n";
+  const std::string input = Drawing(kSpline + curve + "  0\nLINE\n  8\nBogen\n");
+  struct Row {
+    const char* name;
+    SplineFitFunction fitter;
+  };
+  const Row rows[] = {
+      {"the run's fit", nullptr},
+      {"another fitter",
+       [](const SplineGeometry& spline, FitContext& context) {
+         // One straight arc from the first control point to the last.
+         Arc arc;
+         arc.x1 = spline.ctrlpoints.front().x;
+         arc.y1 = spline.ctrlpoints.front().y;
+         arc.x3 = spline.ctrlpoints.back().x;
+         arc.y3 = spline.ctrlpoints.back().y;
+         context.observer.Accept(FittedArc{arc, 0.5, 0.25});
+         return int64_t{1};
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ArcListener listener;
+    EngineOptions options;
+    options.fitter = row.fitter;
+    options.observer = &listener;
+    MemorySource scan(input), copy(input);
+    MemorySink out;
+    testing::RecordingHost host;
+    const RunReport report = testing::RecordedRun(scan, copy, out, {}, host, options);
+    ASSERT_EQ(report.outcome, RunOutcome::kCompleted);
+    ASSERT_EQ(listener.splines.size(), 2u);
+    EXPECT_EQ(listener.splines[0].layer, "Kontur");
+    EXPECT_EQ(listener.splines[1].layer, "Bogen");
+    const auto written = PolylineVertexTexts(out.bytes());
+    ASSERT_EQ(written.size(), 2u);
+    size_t arcs = 0;
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(listener.splines[i].vertexTexts, written[i]) << "spline " << i;
+      arcs += listener.splines[i].vertexTexts.size() / 6;
+    }
+    EXPECT_EQ(static_cast<int64_t>(arcs), report.arcs);
+    EXPECT_GE(report.arcs, 2);
   }
 }
 

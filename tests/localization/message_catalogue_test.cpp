@@ -46,6 +46,21 @@ const std::vector<std::u16string> kDistinctTexts = {
     u"Sprache",
     u"Kleinste Abweichung der letzten Umwandlung in %:",
     u"Kleinste Abweichung der letzten Umwandlung in DXF Einheiten:",
+    u"Vorschau",
+    u"Abweichung der Kreisbögen vom Spline (Grenze: %1 DXF Einheiten und %2 %):",
+    u"unter %1 % der Grenze",
+    u"%1 bis %2 % der Grenze",
+    u"ab %1 % der Grenze",
+    u"Zeichnung",
+    u"Spline",
+    u"Übergang zwischen Kreisbögen",
+    u"Nicht gezeigt:",
+    u"Layer %1: %2 Kreisbögen, größte Abweichung %3 DXF Einheiten (%4 %)",
+    u"Mausrad: Zoom am Mauszeiger, Ziehen: verschieben, Pos1 oder Doppelklick: ganze Zeichnung",
+    u"Noch keine Konvertierung. Die Vorschau zeigt die Zeichnung der letzten Konvertierung.",
+    u"Die Vorschau konnte nicht geschrieben werden:",
+    u"Die Zeichnung ist zu groß: die Vorschau zeigt nur einen Teil davon.",
+    u"Farben der Zeichnung",
 };
 
 TEST_F(StoreTest, MessagesOutsideTheCatalogueAreEmpty) {

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -255,6 +256,58 @@ TEST_F(ProgramTest, FailureTableExitStatusAndMessage) {
         << result.errors.toStdString();
   }
   EXPECT_EQ(folder.Changes(false), "");
+}
+
+// --preview FILE.png writes the preview of the run as a picture, also
+// without a display.
+TEST_F(ProgramTest, WritesThePreviewPictureWithoutADisplay) {
+  const QString picture = FilePath(QStringLiteral("p.png"));
+  const QString nowhere = FilePath(QStringLiteral("no/p.png"));
+  struct Case {
+    const char* name;
+    QStringList arguments;
+    int status;
+    QString errors;  // expected in stderr
+    bool written;
+  };
+  const Case cases[] = {
+      {"picture", {input_, output_, QStringLiteral("--preview"), picture}, 0, QString(), true},
+      {"option first", {QStringLiteral("--preview"), picture, input_, output_}, 0, QString(), true},
+      {"no file name",
+       {input_, output_, QStringLiteral("--preview")},
+       2,
+       QStringLiteral("usage: tessarin IN OUT"),
+       false},
+      {"no output",
+       {input_, QStringLiteral("--preview"), picture},
+       2,
+       QStringLiteral("usage: tessarin IN OUT"),
+       false},
+      {"onto the input",
+       {input_, output_, QStringLiteral("--preview"), input_},
+       2,
+       QStringLiteral("must not be IN or OUT"),
+       false},
+      {"folder missing",
+       {input_, output_, QStringLiteral("--preview"), nowhere},
+       4,
+       QStringLiteral("Die Vorschau konnte nicht geschrieben werden: ") + nowhere +
+           QStringLiteral(": No such file or directory"),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(picture);
+    const Result result = Run(c.arguments);
+    EXPECT_EQ(result.status, c.status) << result.errors.toStdString();
+    EXPECT_TRUE(result.errors.contains(c.errors)) << result.errors.toStdString();
+    const QImage image(picture);
+    EXPECT_EQ(!image.isNull(), c.written);
+    if (c.written) {
+      EXPECT_EQ(image.width(), 1200);
+    }
+  }
+  EXPECT_EQ(ReadBytes(input_), testing::SmallDrawing());
 }
 
 // The batch mode keeps the fields' fallback for a number that is none, but

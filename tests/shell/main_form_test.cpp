@@ -101,7 +101,7 @@ TEST_F(MainFormTest, FirstStartShowsTheDefinitionsDefaults) {
 
 TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
   TMainForm& form = Show();
-  EXPECT_EQ(form.centralWidget()->size(), QSize(635, 318));
+  EXPECT_EQ(form.centralWidget()->size(), QSize(635, 343));
   // Fixed border: the window cannot be resized.
   EXPECT_EQ(form.minimumSize(), form.maximumSize());
   EXPECT_EQ(form.size(), form.minimumSize());
@@ -134,6 +134,7 @@ TEST_F(MainFormTest, ControlsSitWhereTheDefinitionPutsThem) {
       {form.CleanCheck, {8, 270, 534, 17}},
       {form.MethodLabel, {8, 296, 0, 0}},
       {form.MethodCombo, {255, 293, 180, 21}},
+      {form.PreviewCheck, {8, 316, 534, 17}},
   };
   for (const Placement& placement : placements) {
     SCOPED_TRACE(placement.control->objectName().toStdString());
@@ -183,7 +184,7 @@ TEST_F(MainFormTest, TabGoesFromConvertThroughTheFieldsAndSwitchesToResetPassing
                                 QStringLiteral("TestEd"), QStringLiteral("SplineTestEd"),
                                 QStringLiteral("LeaveSplineCheck"), QStringLiteral("OpenCheck"),
                                 QStringLiteral("CleanCheck"), QStringLiteral("MethodCombo"),
-                                QStringLiteral("ResetBtn")}));
+                                QStringLiteral("PreviewCheck"), QStringLiteral("ResetBtn")}));
   // The result fields still take a click, to copy their numbers.
   EXPECT_EQ(form.Edit1->focusPolicy(), Qt::ClickFocus);
   EXPECT_EQ(form.Edit2->focusPolicy(), Qt::ClickFocus);
@@ -784,9 +785,9 @@ TEST_F(MainFormTest, MenusHoldTheirItemsInOrder) {
     }
     return texts;
   };
-  EXPECT_EQ(
-      items(form.menuBar()->actions()),
-      (QStringList{QStringLiteral("Datei"), QStringLiteral("Sprache"), QStringLiteral("Hilfe")}));
+  EXPECT_EQ(items(form.menuBar()->actions()),
+            (QStringList{QStringLiteral("Datei"), QStringLiteral("Sprache"),
+                         QStringLiteral("Ansicht"), QStringLiteral("Hilfe")}));
   EXPECT_EQ(items(form.Datei1->actions()),
             (QStringList{QStringLiteral("DXF Datei konvertieren...\tCtrl+O"),
                          QStringLiteral("Zuletzt konvertiert"), QStringLiteral("-"),
@@ -797,6 +798,7 @@ TEST_F(MainFormTest, MenusHoldTheirItemsInOrder) {
                    QStringLiteral("Nederlands"), QStringLiteral("Italian"),
                    QStringLiteral("Spanish"), QStringLiteral("Portuguese"), QStringLiteral("-"),
                    QStringLiteral("Übersetzen...")}));
+  EXPECT_EQ(items(form.Ansicht1->actions()), (QStringList{QStringLiteral("Vorschau...\tCtrl+P")}));
   EXPECT_EQ(items(form.Hilfe1->actions()),
             (QStringList{QStringLiteral("Anleitung...\tF1"), QStringLiteral("Über...")}));
   for (const QAction* item : form.languageItems) EXPECT_EQ(item->actionGroup(), form.languageGroup);

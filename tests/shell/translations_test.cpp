@@ -118,6 +118,23 @@ const QStringList kFirstStartLearns{
     QStringLiteral("Sprache"),  // also the language menu's title
     QStringLiteral("Kleinste Abweichung der letzten Umwandlung in %:"),
     QStringLiteral("Kleinste Abweichung der letzten Umwandlung in DXF Einheiten:"),
+    QStringLiteral("Vorschau"),
+    QStringLiteral("Abweichung der Kreisbögen vom Spline (Grenze: %1 DXF Einheiten und %2 %):"),
+    QStringLiteral("unter %1 % der Grenze"),
+    QStringLiteral("%1 bis %2 % der Grenze"),
+    QStringLiteral("ab %1 % der Grenze"),
+    QStringLiteral("Zeichnung"),
+    QStringLiteral("Spline"),
+    QStringLiteral("Übergang zwischen Kreisbögen"),
+    QStringLiteral("Nicht gezeigt:"),
+    QStringLiteral("Layer %1: %2 Kreisbögen, größte Abweichung %3 DXF Einheiten (%4 %)"),
+    QStringLiteral("Mausrad: Zoom am Mauszeiger, Ziehen: verschieben, Pos1 oder Doppelklick: "
+                   "ganze Zeichnung"),
+    QStringLiteral("Noch keine Konvertierung. Die Vorschau zeigt die Zeichnung der letzten "
+                   "Konvertierung."),
+    QStringLiteral("Die Vorschau konnte nicht geschrieben werden:"),
+    QStringLiteral("Die Zeichnung ist zu groß: die Vorschau zeigt nur einen Teil davon."),
+    QStringLiteral("Farben der Zeichnung"),
     // Captions: the editor's is known already.
     QStringLiteral("Info"),
     QStringLiteral("Morlen Tessarin 1.0"),
@@ -136,6 +153,8 @@ const QStringList kFirstStartLearns{
     // The main window: menus, dialogs' filter, then the controls.
     QStringLiteral("Über..."),
     QStringLiteral("Hilfe"),
+    QStringLiteral("Vorschau..."),
+    QStringLiteral("Ansicht"),
     QStringLiteral("Übersetzen..."),
     QStringLiteral("Portuguese"),
     QStringLiteral("Spanish"),
@@ -149,6 +168,7 @@ const QStringList kFirstStartLearns{
     QStringLiteral("DXF Datei konvertieren..."),  // also the convert button's
     QStringLiteral("Datei"),
     QStringLiteral("DXF-Dateien (*.dxf)|*.dxf"),
+    QStringLiteral("Vorschau nach der Konvertierung zeigen"),
     QStringLiteral("Drei Punkte je Bogen"),
     QStringLiteral("Glatt: tangentenstetige Bögen"),
     QStringLiteral("Methode der Bogenanpassung:"),
@@ -197,6 +217,8 @@ const QStringList kFirstStartLearns{
     QStringLiteral(
         "Wie die Kreisbögen angepasst werden: durch drei Punkte des Splines (wie bisher) oder "
         "glatt, ohne Knick zwischen den Bögen, wo der Spline keinen hat"),
+    QStringLiteral("Nach jeder Umwandlung die Vorschau neben diesem Fenster zeigen: die Zeichnung, "
+                   "ihre Splines und die Kreisbögen, farbig nach ihrer Abweichung (Strg+P)"),
     QStringLiteral(
         "Die vier Zahlen auf 1, 1, 10 und 1000 zurücksetzen; die Schalter bleiben, wie sie "
         "sind"),

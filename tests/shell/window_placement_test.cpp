@@ -53,6 +53,7 @@ TEST(WindowPlacement, SaveWritesEveryValueInOrderAndARestoreTakesItBack) {
   fields.keepsplines = true;
   fields.clean = true;
   fields.method = FitMethod::kSmooth;
+  fields.showpreview = true;
   MemoryValues store;
 
   // When its state is saved.
@@ -77,6 +78,7 @@ TEST(WindowPlacement, SaveWritesEveryValueInOrderAndARestoreTakesItBack) {
       {QStringLiteral("SplineTestEd_Text"), QStringLiteral("500")},
       {QStringLiteral("CleanCheck_Checked"), QStringLiteral("True")},
       {QStringLiteral("MethodCombo_ItemIndex"), QStringLiteral("1")},
+      {QStringLiteral("PreviewCheck_Checked"), QStringLiteral("True")},
   };
   ASSERT_EQ(store.written.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
