@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The look-ahead scheduler: a ring of span trees whose slots are claimed
 // with an atomic exchange; whoever claims a slot measures it at once, so a
-// wait for a claimed slot always ends.
+// wait for a claimed slot always ends. Waits go through one mutex and
+// condition variable, not std::atomic::wait, which in the libstdc++ of
+// MinGW-w64 (GCC 12) can miss a wake-up and leave both threads asleep.
 #include "look_ahead_scheduler.h"
 
 #include <algorithm>
@@ -59,11 +61,12 @@ const StepResult& LookAheadScheduler::Measure(Tree& tree, uint32_t node,
     }
     slot.result = fitter_->Measure(interval, workspace);
     slot.state.store(kReady, std::memory_order_release);
-    slot.state.notify_all();
+    WakeAll();
     return slot.result;
   }
-  while ((state = slot.state.load(std::memory_order_acquire)) != kReady) {
-    slot.state.wait(state, std::memory_order_acquire);
+  if (slot.state.load(std::memory_order_acquire) != kReady) {
+    std::unique_lock lock(wakeMutex_);
+    wake_.wait(lock, [&slot] { return slot.state.load(std::memory_order_acquire) == kReady; });
   }
   return slot.result;
 }
@@ -84,13 +87,20 @@ void LookAheadScheduler::Finished(size_t span) {
     frontier_.store(next + 1, std::memory_order_release);
   }
   epoch_.fetch_add(1, std::memory_order_release);
-  epoch_.notify_all();
+  WakeAll();
 }
 
 void LookAheadScheduler::Stop() {
   stop_.store(true, std::memory_order_release);
   epoch_.fetch_add(1, std::memory_order_release);
-  epoch_.notify_all();
+  WakeAll();
+}
+
+void LookAheadScheduler::WakeAll() {
+  // Taking the mutex orders the change before a waiter's check of it, so
+  // no waiter can check, miss the change and then sleep through the notify.
+  { std::lock_guard lock(wakeMutex_); }
+  wake_.notify_all();
 }
 
 void LookAheadScheduler::End() {
@@ -113,7 +123,10 @@ void LookAheadScheduler::HelperLoop() {
       tree.walked = true;
       worked = true;
     }
-    if (!worked) epoch_.wait(seen, std::memory_order_acquire);
+    if (!worked) {
+      std::unique_lock lock(wakeMutex_);
+      wake_.wait(lock, [this, seen] { return epoch_.load(std::memory_order_acquire) != seen; });
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,8 @@ class LookAheadScheduler {
   // Claims and measures the slot, or waits for whoever claimed it.
   const StepResult& Measure(Tree& tree, uint32_t node, const FitInterval& interval,
                             StepWorkspace& workspace);
+  // Wakes every thread waiting for a slot or for a new epoch.
+  void WakeAll();
   void HelperLoop();
   void Walk(Tree& tree, uint32_t node, const FitInterval& interval);
 
@@ -77,6 +80,8 @@ class LookAheadScheduler {
   std::atomic<uint32_t> epoch_{0};    // changes whenever the window or stop does
   std::atomic<bool> stop_{false};
   StepWorkspace helperWorkspace_;
+  std::mutex wakeMutex_;
+  std::condition_variable wake_;
 };
 
 }  // namespace tessarin

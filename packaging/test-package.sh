@@ -121,13 +121,10 @@ assert [r[\"output\"] for r in results] == [\"arcs/a.dxf\", \"arcs/b.dxf\", \"ar
 assert all(r[\"outcome\"] == \"completed\" and r[\"splines\"] == 3 for r in results), results
 print(len(results), \"results\")"'
 check "a script converts a folder with -j 2 and reads --json" test $? = 0 || cat "$work/folder.log"
-# The fit-point spline of the example starts from a clock-seeded estimate,
-# so its arcs vary from run to run; everything around the polylines may not.
-export -f without_polylines
 "$build/tessarin-cli" examples/bracket.dxf "$work/bracket-build.dxf" >/dev/null 2>&1
-check "both copy the example's other bytes as the build tree's program does" \
-    bash -c "cmp <(without_polylines '$user/bracket-cli.dxf') <(without_polylines '$work/bracket-build.dxf') &&
-             cmp <(without_polylines '$user/bracket-desktop.dxf') <(without_polylines '$work/bracket-build.dxf')"
+check "both convert the example to the bytes the build tree's program writes" \
+    bash -c "cmp '$user/bracket-cli.dxf' '$work/bracket-build.dxf' &&
+             cmp '$user/bracket-desktop.dxf' '$work/bracket-build.dxf'"
 # Built with Debian's hardening flags, the package must still give the bytes
 # of the build the tests ran on (make test's build/), drawing by drawing.
 reference=${TESSARIN_REFERENCE_BUILD:-build}/tessarin-cli

@@ -3,7 +3,7 @@
 # tessarin-cli.exe under Wine: the corpus converted to the bytes the Linux
 # build writes, Windows paths (drive letters, backslashes, non-ASCII names),
 # several files at once, the same-file check, the output through a temporary
-# file, pipes and Ctrl-C.
+# file, pipes, Ctrl-C and a long spline fitted on two threads.
 #   packaging/windows/test-windows.sh [WINDOWS-BUILD] [LINUX-BUILD]
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 2
@@ -31,6 +31,9 @@ export WINEPREFIX=${WINEPREFIX:-$(dirname "$exe")/wine-prefix} WINEDEBUG=-all
 wine_start=$SECONDS
 wine "$exe" --version >"$work/version.txt" 2>"$work/wine.log"
 echo "wine ready in $((SECONDS - wine_start)) s"
+# No run under Wine may hang the test: each gets five minutes at most.
+wine_program=$(command -v wine)
+wine() { timeout -k 10 300 "$wine_program" "$@"; }
 winpath() { printf 'Z:%s' "${1//\//\\}"; }  # a Linux path as Wine's drive Z: shows it
 
 echo "== the program"
@@ -48,22 +51,6 @@ for drawing in "$work"/in/*.dxf; do
 done
 wine "$exe" -q -j 2 --output-dir "$(winpath "$work/windows")" "$(winpath "$work/in")"\\*.dxf \
     >/dev/null 2>"$work/corpus.err"
-# Drawings whose splines have fit points only start from a clock-seeded
-# estimate: their polylines differ from run to run, the rest may not.
-has_fit_point_spline() {  # a SPLINE with fit points (11) and no control points (10)
-    python3 -c '
-import sys
-lines = open(sys.argv[1], "rb").read().replace(b"\r", b"").split(b"\n")
-codes, inside = set(), False
-for code, value in zip(lines[0::2], lines[1::2]):
-    if code.strip() == b"0":
-        if inside and b"11" in codes and b"10" not in codes:
-            sys.exit(0)
-        inside, codes = value.strip() == b"SPLINE", set()
-    elif inside:
-        codes.add(code.strip())
-sys.exit(1)' "$1"
-}
 # The bulges are tan(asin(x) / 2) of the platform's mathematical library;
 # mingw-w64's and glibc's differ by an ulp now and then, which shows in the
 # 15th digit of a few bulges.
@@ -86,7 +73,6 @@ for i, (x, y) in enumerate(zip(a, b)):
 print(n)' "$1" "$2"
 }
 same=0
-seeded=""
 apart=""
 differ=""
 for expected in "$work"/linux/*.dxf; do
@@ -94,9 +80,6 @@ for expected in "$work"/linux/*.dxf; do
     got=$work/windows/$name
     if cmp -s "$expected" "$got"; then
         same=$((same + 1))
-    elif has_fit_point_spline "$work/in/$name" &&
-        cmp -s <(without_polylines "$expected") <(without_polylines "$got"); then
-        seeded+=" $name"
     elif n=$(bulges_one_apart "$expected" "$got" 2>/dev/null); then
         apart+=" $name ($n bulges)"
     else
@@ -105,7 +88,6 @@ for expected in "$work"/linux/*.dxf; do
 done
 count=$(find "$work/in" -name '*.dxf' | wc -l)
 echo "  $same of $count drawings have the same bytes"
-[[ -n $seeded ]] && echo "  the same but for the polylines of clock-seeded fit-point splines:$seeded"
 [[ -n $apart ]] && echo "  the same but for bulges one unit apart in the last digit:$apart"
 check "every drawing converts as on Linux (but for those notes)" test -z "$differ" ||
     echo "  differ:$differ"
@@ -178,14 +160,23 @@ sleep 0.5
 pid=$(pgrep -f 'tessarin-cli.exe slow.dxf' | head -1)
 interrupted=$SECONDS
 [[ -n $pid ]] && kill -INT "$pid"
+(sleep 60 && pkill -KILL -f 'tessarin-cli.exe slow.dxf') &
+watchdog=$!
 wait "$runner"
 status=$?
+kill "$watchdog" 2>/dev/null
 check "SIGINT reaches the console handler: status 6 and \"Abgebrochen...\"" \
     bash -c "[[ $status == 6 ]] && grep -q 'Abgebrochen' '$work/interrupt.err'" ||
     { echo "  status $status"; cat "$work/interrupt.err"; }
 check "it ends within 10 s" test $((SECONDS - interrupted)) -le 10
 check "the output holds the pairs before the spline, whole" test "$(cat "$work/slow-out.dxf")" = \
     "$(printf '0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nLINE\r\n5\r\n2A\r\n8\r\n0\r\n10\r\n0.0\r\n20\r\n0.0\r')"
+
+echo "== a long spline on two threads"
+(cd "$work" && "$linux" slow.dxf slow-linux.dxf 1 1 10 1000 >/dev/null 2>&1)
+(cd "$work" && wine "$exe" slow.dxf slow-windows.dxf 1 1 10 1000 >/dev/null 2>&1)
+check "its arcs as on Linux (the look-ahead on the helper thread ends)" \
+    cmp -s "$work/slow-linux.dxf" "$work/slow-windows.dxf"
 
 echo "windows test: $((SECONDS - start)) s"
 echo "windows: $passed passed, $failed failed"
