@@ -3,7 +3,6 @@
 // as group pairs into containers, then placed into the model's shapes.
 #include "drawing_model.h"
 
-#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -14,7 +13,7 @@
 #include "byte_stream.h"
 #include "drawing_parts.h"
 #include "dxf_number.h"
-#include "entity_shapes.h"
+#include "entity_reader.h"
 #include "input_file.h"
 #include "insert_placement.h"
 #include "pair_stream.h"
@@ -25,14 +24,6 @@ namespace tessarin {
 
 namespace drawing {
 namespace {
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 Rgb TrueColour(int value) {
   return Rgb{static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
@@ -253,19 +244,19 @@ class ModelReader {
     if (modelSpace && paperSpace) return;
     if (modelSpace) ++model_.entities[type_];
     if (type_ == "LINE") {
-      shapes_.Line(Groups(), container, colour, layer);
+      entities_.Line(Groups(), container, colour, layer);
     } else if (type_ == "POINT") {
-      shapes_.Point(Groups(), container, colour, layer);
+      entities_.Point(Groups(), container, colour, layer);
     } else if (type_ == "CIRCLE" || type_ == "ARC") {
-      shapes_.CircleOrArc(Groups(), type_ == "CIRCLE", container, colour, layer);
+      entities_.CircleOrArc(Groups(), type_ == "CIRCLE", container, colour, layer);
     } else if (type_ == "ELLIPSE") {
-      shapes_.Ellipse(Groups(), container, colour, layer);
+      entities_.Ellipse(Groups(), container, colour, layer);
     } else if (type_ == "LWPOLYLINE") {
-      shapes_.LightPolyline(Groups(), container, colour, layer);
+      entities_.LightPolyline(Groups(), container, colour, layer);
     } else if (type_ == "POLYLINE") {
       PolylineStart(container, colour, layer);
     } else if (type_ == "INSERT") {
-      Insert(container, colour, layer);
+      entities_.Insert(Groups(), container, colour, layer);
     } else {
       ++model_.skipped[type_];
     }
@@ -314,47 +305,6 @@ class ModelReader {
     polyline_.container = nullptr;
   }
 
-  void Insert(Container& container, const ColourRef& colour, int32_t layer) {
-    InsertRef insert;
-    insert.colour = colour;
-    insert.layer = layer;
-    for (const Group& group : Groups()) {
-      switch (group.code) {
-        case 2:
-          insert.block = UpperAscii(group.value);
-          break;
-        case 41:
-          insert.scaleX = Number(group, 1.0);
-          break;
-        case 42:
-          insert.scaleY = Number(group, 1.0);
-          break;
-        case 50:
-          insert.rotation = Number(group);
-          break;
-        case 70:
-          insert.columns = std::max(1, Integer(group, 1));
-          break;
-        case 71:
-          insert.rows = std::max(1, Integer(group, 1));
-          break;
-        case 44:
-          insert.columnSpacing = Number(group);
-          break;
-        case 45:
-          insert.rowSpacing = Number(group);
-          break;
-        default:
-          break;
-      }
-    }
-    const auto point = Triple(Groups(), 10, {0.0, 0.0, 0.0});
-    insert.point = Vec2{point[0], point[1]};
-    insert.z = point[2];
-    insert.normal = Triple(Groups(), 210, {0.0, 0.0, 1.0});
-    container.inserts.push_back(std::move(insert));
-  }
-
   void Spline() {
     const int64_t index = model_.splineEntities++;
     const GroupPair ending = CaptureSpline(reader_, nullptr, pair_, spline_);
@@ -382,7 +332,7 @@ class ModelReader {
     const ColourRef colour = ColourOf(number(spline_.color), number(spline_.truecolor));
     const int32_t layer = LayerIndex(TrimDxf(spline_.layer));
     const size_t shapes = container->shapes.size();
-    const bool drawn = shapes_.Spline(spline_, *container, colour, layer);
+    const bool drawn = entities_.Spline(spline_, *container, colour, layer);
     container->splines.push_back(LocalSpline{index, drawn ? static_cast<int64_t>(shapes) : -1});
   }
 
@@ -399,7 +349,7 @@ class ModelReader {
   Container* block_ = nullptr;  // the block being read
   OpenPolyline polyline_;
 
-  EntityShapes shapes_;
+  EntityReader entities_;
   SplineEntity spline_;
   DrawingModel model_;
 };

@@ -9,6 +9,7 @@
 #include <deque>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +33,15 @@ struct Group {
   int code = -1;
   std::string value;
 };
+
+// Block and layer names compare in ASCII upper case.
+inline std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
 
 inline double Number(const Group& group, double fallback = 0.0) {
   return ParseDxfDouble(group.value).value_or(fallback);

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "bulge_segment.h"
-#include "entity_shapes.h"
+#include "entity_reader.h"
 
 namespace tessarin::drawing {
 

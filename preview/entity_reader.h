@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Entities read into shapes in the coordinates of their block: lines, points,
-// circles, arcs, ellipses, light polylines and spline curves, as bulge
-// vertices; and the transforms that carry them to the drawing's plane.
+// The entity readers of the drawing model: lines, points, circles, arcs,
+// ellipses, light polylines and spline curves read into shapes of bulge
+// vertices in the coordinates of their block, inserts into block references;
+// and the transforms that carry them to the drawing's plane.
 #pragma once
 
 #include <array>
@@ -42,10 +43,11 @@ void AppendTransformed(std::span<const Vertex> vertices, bool closed, const Affi
 void AddShape(Container& container, ShapeKind kind, std::span<const Vertex> vertices, bool closed,
               const Affine& ocs, const ColourRef& colour, int32_t layer);
 
-// Each entity reader appends the shape of the entity whose groups it is given
-// to `container`, if it has one to draw; one object keeps the scratch memory
-// for the whole drawing.
-class EntityShapes {
+// Each entity reader appends what it reads of the entity whose groups it is
+// given to `container`: its shape, if it has one to draw, or for an INSERT
+// the reference to its block. One object keeps the scratch memory for the
+// whole drawing.
+class EntityReader {
  public:
   void Line(std::span<const Group> groups, Container& container, const ColourRef& colour,
             int32_t layer);
@@ -58,6 +60,9 @@ class EntityShapes {
                int32_t layer);
   void LightPolyline(std::span<const Group> groups, Container& container, const ColourRef& colour,
                      int32_t layer);
+  // An INSERT: the block reference, placed with the model.
+  void Insert(std::span<const Group> groups, Container& container, const ColourRef& colour,
+              int32_t layer);
   // The curve of a captured SPLINE; false where it has none to draw.
   bool Spline(const SplineEntity& spline, Container& container, const ColourRef& colour,
               int32_t layer);

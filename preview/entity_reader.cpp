@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The entity readers of the drawing model: each entity's groups turned into
 // bulge vertices, arcs kept as bulges where the transform keeps circles.
-#include "entity_shapes.h"
+#include "entity_reader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "bulge_segment.h"
 #include "fit_point_interpolation.h"
@@ -105,7 +106,7 @@ void AddShape(Container& container, ShapeKind kind, std::span<const Vertex> vert
   if (shape.count > 0) container.shapes.push_back(shape);
 }
 
-void EntityShapes::Line(std::span<const Group> groups, Container& container,
+void EntityReader::Line(std::span<const Group> groups, Container& container,
                         const ColourRef& colour, int32_t layer) {
   const auto a = Triple(groups, 10, {0.0, 0.0, 0.0});
   const auto b = Triple(groups, 11, {0.0, 0.0, 0.0});
@@ -113,14 +114,14 @@ void EntityShapes::Line(std::span<const Group> groups, Container& container,
   AddShape(container, ShapeKind::kCurve, vertices, false, Affine{}, colour, layer);
 }
 
-void EntityShapes::Point(std::span<const Group> groups, Container& container,
+void EntityReader::Point(std::span<const Group> groups, Container& container,
                          const ColourRef& colour, int32_t layer) {
   const auto p = Triple(groups, 10, {0.0, 0.0, 0.0});
   const Vertex vertices[] = {{p[0], p[1], 0.0}};
   AddShape(container, ShapeKind::kPoint, vertices, false, Affine{}, colour, layer);
 }
 
-void EntityShapes::CircleOrArc(std::span<const Group> groups, bool circle, Container& container,
+void EntityReader::CircleOrArc(std::span<const Group> groups, bool circle, Container& container,
                                const ColourRef& colour, int32_t layer) {
   const auto c = Triple(groups, 10, {0.0, 0.0, 0.0});
   double radius = 0.0, start = 0.0, end = 360.0;
@@ -153,7 +154,7 @@ void EntityShapes::CircleOrArc(std::span<const Group> groups, bool circle, Conta
            layer);
 }
 
-void EntityShapes::Ellipse(std::span<const Group> groups, Container& container,
+void EntityReader::Ellipse(std::span<const Group> groups, Container& container,
                            const ColourRef& colour, int32_t layer) {
   const auto c = Triple(groups, 10, {0.0, 0.0, 0.0});
   const auto m = Triple(groups, 11, {1.0, 0.0, 0.0});
@@ -186,7 +187,7 @@ void EntityShapes::Ellipse(std::span<const Group> groups, Container& container,
   AddShape(container, ShapeKind::kCurve, points, whole, Affine{}, colour, layer);
 }
 
-void EntityShapes::LightPolyline(std::span<const Group> groups, Container& container,
+void EntityReader::LightPolyline(std::span<const Group> groups, Container& container,
                                  const ColourRef& colour, int32_t layer) {
   int flags = 0;
   double elevation = 0.0;
@@ -217,7 +218,49 @@ void EntityShapes::LightPolyline(std::span<const Group> groups, Container& conta
            EntityCoordinates(groups, elevation), colour, layer);
 }
 
-bool EntityShapes::Spline(const SplineEntity& spline, Container& container, const ColourRef& colour,
+void EntityReader::Insert(std::span<const Group> groups, Container& container,
+                          const ColourRef& colour, int32_t layer) {
+  InsertRef insert;
+  insert.colour = colour;
+  insert.layer = layer;
+  for (const Group& group : groups) {
+    switch (group.code) {
+      case 2:
+        insert.block = UpperAscii(group.value);
+        break;
+      case 41:
+        insert.scaleX = Number(group, 1.0);
+        break;
+      case 42:
+        insert.scaleY = Number(group, 1.0);
+        break;
+      case 50:
+        insert.rotation = Number(group);
+        break;
+      case 70:
+        insert.columns = std::max(1, Integer(group, 1));
+        break;
+      case 71:
+        insert.rows = std::max(1, Integer(group, 1));
+        break;
+      case 44:
+        insert.columnSpacing = Number(group);
+        break;
+      case 45:
+        insert.rowSpacing = Number(group);
+        break;
+      default:
+        break;
+    }
+  }
+  const auto point = Triple(groups, 10, {0.0, 0.0, 0.0});
+  insert.point = Vec2{point[0], point[1]};
+  insert.z = point[2];
+  insert.normal = Triple(groups, 210, {0.0, 0.0, 1.0});
+  container.inserts.push_back(std::move(insert));
+}
+
+bool EntityReader::Spline(const SplineEntity& spline, Container& container, const ColourRef& colour,
                           int32_t layer) {
   const size_t shapes = container.shapes.size();
   SplineCurve(spline, scratch_);
@@ -225,7 +268,7 @@ bool EntityShapes::Spline(const SplineEntity& spline, Container& container, cons
   return container.shapes.size() > shapes;
 }
 
-void EntityShapes::SplineCurve(const SplineEntity& spline, std::vector<Vertex>& points) {
+void EntityReader::SplineCurve(const SplineEntity& spline, std::vector<Vertex>& points) {
   points.clear();
   if (!spline.ctrlpoints.empty()) {
     CurvePoints(spline.ctrlpoints, spline.degree, spline.knots, points);
@@ -235,7 +278,7 @@ void EntityShapes::SplineCurve(const SplineEntity& spline, std::vector<Vertex>& 
   }
 }
 
-void EntityShapes::CurvePoints(std::span<const Tmypoi> controls, int32_t degree,
+void EntityReader::CurvePoints(std::span<const Tmypoi> controls, int32_t degree,
                                std::span<const double> given, std::vector<Vertex>& points) {
   const auto n = static_cast<int64_t>(controls.size());
   if (degree < 1 || degree > kMaxDrawnDegree || n < degree + 1) return;
