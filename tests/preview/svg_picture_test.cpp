@@ -81,7 +81,10 @@ TEST(SvgPicture, EveryNumberIsANumber) {
 class FileOutput : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / "tessarin_file_output";
+    // A folder per test: ctest runs the tests of this fixture at the same time.
+    dir_ = fs::path(::testing::TempDir()) /
+           (std::string("tessarin_file_output_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
