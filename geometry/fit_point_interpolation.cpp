@@ -178,21 +178,85 @@ class BandSystem {
   std::vector<V3> rhs_;
 };
 
+// The finite fit points as points in space, each repeated consecutive one
+// once: a repeated point would give two parameters the same value.
+std::vector<V3> DistinctPoints(std::span<const Tmypoi> fitpoints) {
+  std::vector<V3> q;
+  q.reserve(fitpoints.size());
+  for (const Tmypoi& p : fitpoints) {
+    const V3 v{p.x, p.y, p.z};
+    if (!Finite(v)) continue;
+    if (!q.empty() && q.back() == v) continue;
+    q.push_back(v);
+  }
+  return q;
+}
+
+// The derivatives at both ends: the stored tangent's direction (else the
+// estimated one, else the chord from first to last point) with length
+// `magnitude`. Nothing where no direction is left.
+std::optional<std::array<V3, 2>> EndDerivatives(const std::vector<V3>& q,
+                                                const std::optional<Tmypoi>& startTangent,
+                                                const std::optional<Tmypoi>& endTangent,
+                                                double magnitude) {
+  const size_t n = q.size() - 1;
+  std::array<V3, 2> estimated;
+  if (n == 1) {
+    estimated = {q[1] - q[0], q[1] - q[0]};  // two points: the straight line
+  } else {
+    estimated = FivePointEndTangents(q);
+  }
+  const auto derivative = [&](const std::optional<Tmypoi>& stored, const V3& fallback) {
+    std::optional<V3> d;
+    if (stored) d = Scaled(V3{stored->x, stored->y, stored->z}, magnitude);
+    if (!d) d = Scaled(fallback, magnitude);
+    if (!d) d = Scaled(q[n] - q[0], magnitude);
+    return d;
+  };
+  const std::optional<V3> d0 = derivative(startTangent, estimated[0]);
+  const std::optional<V3> dn = derivative(endTangent, estimated[1]);
+  if (!d0 || !dn) return std::nullopt;
+  return std::array<V3, 2>{*d0, *dn};
+}
+
+// The rows over knots `u`: P_0 = Q_0; the start derivative d0; C(u_k) = Q_k
+// for the inner fit points; the end derivative dn; P_n+2 = Q_n.
+BandSystem InterpolationSystem(const std::vector<double>& u, const std::vector<V3>& q, const V3& d0,
+                               const V3& dn) {
+  const size_t n = q.size() - 1;
+  const double first = u.front(), last = u.back();
+  const int count = static_cast<int>(n) + 3;
+  BandSystem system(count);
+  system.At(0, 0) = 1.0;
+  system.Rhs(0) = q[0];
+  system.At(1, 0) = -1.0;
+  system.At(1, 1) = 1.0;
+  system.Rhs(1) = d0 * ((u[kDegree + 1] - first) / kDegree);
+  for (size_t k = 1; k < n; ++k) {
+    // The parameter of fit point k is knot k + 3, the first of its span.
+    const size_t span = k + kDegree;
+    const std::array<double, kDegree + 1> basis = BasisFunctions(u, span, u[span]);
+    const int row = static_cast<int>(k) + 1;
+    for (size_t r = 0; r <= kDegree; ++r) {
+      system.At(row, static_cast<int>(span - kDegree + r)) = basis[r];
+    }
+    system.Rhs(row) = q[k];
+  }
+  system.At(count - 2, count - 2) = -1.0;
+  system.At(count - 2, count - 1) = 1.0;
+  system.Rhs(count - 2) = dn * ((last - u[u.size() - kDegree - 2]) / kDegree);
+  system.At(count - 1, count - 1) = 1.0;
+  system.Rhs(count - 1) = q[n];
+  return system;
+}
+
 }  // namespace
 
 std::optional<WorkingCurve> InterpolateFitPoints(std::span<const Tmypoi> fitpoints,
                                                  const std::optional<Tmypoi>& startTangent,
                                                  const std::optional<Tmypoi>& endTangent,
                                                  std::span<const double> knots) {
-  std::vector<V3> q;
-  q.reserve(fitpoints.size());
-  for (const Tmypoi& p : fitpoints) {
-    const V3 v{p.x, p.y, p.z};
-    if (!Finite(v)) continue;
-    // A repeated point would give two parameters the same value.
-    if (!q.empty() && q.back() == v) continue;
-    q.push_back(v);
-  }
+  const std::vector<V3> q = DistinctPoints(fitpoints);
   if (q.size() < 2 || q.size() > static_cast<size_t>(std::numeric_limits<int>::max() / 2)) {
     return std::nullopt;
   }
@@ -215,54 +279,15 @@ std::optional<WorkingCurve> InterpolateFitPoints(std::span<const Tmypoi> fitpoin
     curve.knots.insert(curve.knots.end(), kDegree + 1, 1.0);
   }
   const std::vector<double>& u = curve.knots;
-  const double first = u.front(), last = u.back();
 
   // End derivatives: the tangent's direction with the length of the whole
   // chord per parameter range.
-  std::array<V3, 2> estimated;
-  if (n == 1) {
-    estimated = {q[1] - q[0], q[1] - q[0]};  // two points: the straight line
-  } else {
-    estimated = FivePointEndTangents(q);
-  }
-  const double magnitude = length / (last - first);
-  const auto derivative = [&](const std::optional<Tmypoi>& stored, const V3& fallback) {
-    std::optional<V3> d;
-    if (stored) d = Scaled(V3{stored->x, stored->y, stored->z}, magnitude);
-    if (!d) d = Scaled(fallback, magnitude);
-    if (!d) d = Scaled(q[n] - q[0], magnitude);
-    return d;
-  };
-  const std::optional<V3> d0 = derivative(startTangent, estimated[0]);
-  const std::optional<V3> dn = derivative(endTangent, estimated[1]);
-  if (!d0 || !dn) return std::nullopt;
+  const std::optional<std::array<V3, 2>> ends =
+      EndDerivatives(q, startTangent, endTangent, length / (u.back() - u.front()));
+  if (!ends) return std::nullopt;
 
-  // The rows: P_0 = Q_0; the start derivative; C(u_k) = Q_k for the inner
-  // fit points; the end derivative; P_n+2 = Q_n.
-  const int count = static_cast<int>(n) + 3;
-  BandSystem system(count);
-  system.At(0, 0) = 1.0;
-  system.Rhs(0) = q[0];
-  system.At(1, 0) = -1.0;
-  system.At(1, 1) = 1.0;
-  system.Rhs(1) = *d0 * ((u[kDegree + 1] - first) / kDegree);
-  for (size_t k = 1; k < n; ++k) {
-    // The parameter of fit point k is knot k + 3, the first of its span.
-    const size_t span = k + kDegree;
-    const std::array<double, kDegree + 1> basis = BasisFunctions(u, span, u[span]);
-    const int row = static_cast<int>(k) + 1;
-    for (size_t r = 0; r <= kDegree; ++r) {
-      system.At(row, static_cast<int>(span - kDegree + r)) = basis[r];
-    }
-    system.Rhs(row) = q[k];
-  }
-  system.At(count - 2, count - 2) = -1.0;
-  system.At(count - 2, count - 1) = 1.0;
-  system.Rhs(count - 2) = *dn * ((last - u[u.size() - kDegree - 2]) / kDegree);
-  system.At(count - 1, count - 1) = 1.0;
-  system.Rhs(count - 1) = q[n];
-
-  const std::optional<std::vector<V3>> controls = system.Solve();
+  const std::optional<std::vector<V3>> controls =
+      InterpolationSystem(u, q, (*ends)[0], (*ends)[1]).Solve();
   if (!controls) return std::nullopt;
   curve.controls.reserve(controls->size());
   for (const V3& p : *controls) curve.controls.push_back(Tmypoi{p.x, p.y, p.z, 1.0});

@@ -4,8 +4,10 @@
 // biarc as long as the deviation limits allow.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "biarc.h"
@@ -75,9 +77,59 @@ class SmoothFitter {
     double deviation = 0.0, percent = 0.0, limit = 0.0;
   };
 
+  // The search of the end of the biarc from a within a stretch: the farthest
+  // end known to keep the limits (`good`, measured as `best`; a while none
+  // is) and the nearest known not to (`bad`).
+  struct EndSearch {
+    const SmoothStretch& stretch;
+    double a;
+    size_t spanA;
+    double hi;  // the stretch's end
+    double good, bad;
+    BiarcCheck best;
+  };
+  // A candidate biarc: from a (point pa, unit tangent ta) in span spanA to b
+  // (point pb, tangent tb) in span spanB.
+  struct Candidate {
+    double a;
+    size_t spanA;
+    Vec2 pa, ta;
+    double b;
+    size_t spanB;
+    Vec2 pb, tb;
+  };
+  // A joint of a candidate: the ratio of its tangent lengths, and the share
+  // of the limit its biarc uses at the quick points (infinite: no biarc).
+  struct Joint {
+    double ratio, share;
+  };
+
   void FitStretch(const SmoothStretch& stretch);
+  // Searches the end of the biarc from a (the first try a + reach), takes
+  // that biarc and returns its end; meaningless once stopped.
+  double NextBiarc(const SmoothStretch& stretch, double a, double reach);
+  // The biarc from the last end taken (at a) to b.
+  BiarcCheck Measure(const EndSearch& search, double b);
+  // Doubling while the biarc keeps the limits.
+  void Grow(EndSearch& search);
+  // Halving until it does, down to the smallest step.
+  void Shrink(EndSearch& search, double smallest);
+  // Where nothing keeps the limits: the smallest step, whatever it measures;
+  // where not even a biarc exists there, the chain restarts after it.
+  // Returns the step's end.
+  double Force(const EndSearch& search, double smallest);
+  // Bisection between the last end that keeps the limits and the first that
+  // does not, to a small share of the reach.
+  void Bisect(EndSearch& search);
   // The end of a biarc at b: the span that holds b up to its end.
   size_t SpanBefore(double b, const SmoothStretch& stretch) const;
+  // The joints worth measuring, the better first: the equal tangent lengths
+  // and, where they use much of the limit at the `quick` points, the ratio
+  // that uses least.
+  std::array<Joint, 2> ChooseJoints(const Candidate& c, std::span<const Vec2> quick) const;
+  // The full measurement of each joint that passes at the quick points, the
+  // better first, until one keeps the limits; fills `result` from its end on.
+  void MeasureJoints(const Candidate& c, const std::array<Joint, 2>& joints, BiarcCheck& result);
   void Take(const BiarcCheck& check);
   void Push(const ArcPiece& piece, double deviation, double percent, double limit);
   // Whether the fit is to stop: it has been stopped, or the cancel request
@@ -91,6 +143,8 @@ class SmoothFitter {
   // The two-sided bound over the samples against `biarc`; refines the
   // samples where it reaches `accept`. False: not within.
   bool Bound(const Biarc& biarc, double accept, double& bound);
+  // Cuts in two each interval between samples i and i + 1 where `cut[i]`.
+  void Cut(const std::vector<bool>& cut);
 
   const FitSettings& settings_;
   SmoothCurve curve_;

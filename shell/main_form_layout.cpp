@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The main window's definition: one table of its controls with their places
-// and texts, the code that builds them from it, and the menu bar.
+// and texts, the code that builds them from it, and their Tab order,
+// tooltips and accelerators. The menu bar is built in main_form_menus.cpp.
 #include <QAbstractButton>
 #include <QAction>
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeySequence>
@@ -25,7 +25,6 @@
 #include "file_dialog_settings.h"
 #include "main_form.h"
 #include "message_catalogue.h"
-#include "options_file.h"
 #include "setting_fields.h"
 
 namespace tessarin {
@@ -172,20 +171,6 @@ constexpr AcceleratorLetter kAcceleratorLetters[] = {
 // carry its own patterns).
 constexpr char16_t kAllFilesFilter[] = u"Alle Dateien (*)";
 
-struct LanguageItem {
-  const char* name;
-  const char16_t* caption;
-};
-constexpr std::array<LanguageItem, kLanguageCount> kLanguageItems{{
-    {"Deutsch1", u"Deutsch"},
-    {"English1", u"English"},
-    {"Franais1", u"Français"},
-    {"Nederlands1", u"Nederlands"},
-    {"Italian1", u"Italian"},
-    {"Spanish1", u"Spanish"},
-    {"Portuguese1", u"Portuguese"},
-}};
-
 QString Text16(const char16_t* text) {
   return text != nullptr ? QString::fromUtf16(text) : QString();
 }
@@ -221,21 +206,66 @@ Widget* CreateControl(const ControlDefinition& definition, QWidget* parent) {
   return widget;
 }
 
-}  // namespace
-
-void TMainForm::CreateControls() {
-  auto* client = new QWidget(this);
+// The client area: its fixed size, the definition's font, and the face
+// colour of buttons for the whole window.
+QWidget* CreateClientArea(QMainWindow& window, const QFont& font) {
+  auto* client = new QWidget(&window);
   client->setObjectName(QStringLiteral("ClientArea"));
   client->setFixedSize(kClientWidth, kClientHeight);
-  const QFont font = DefinitionFont(11);
   client->setFont(font);
-  // The face colour of buttons for the whole window.
   QPalette face = client->palette();
   face.setColor(QPalette::Window, face.color(QPalette::Button));
   client->setPalette(face);
   client->setAutoFillBackground(true);
-  setCentralWidget(client);
+  window.setCentralWidget(client);
+  return client;
+}
 
+// What single controls have beyond their kind.
+void DecorateControls(TMainForm& form, const QFont& font) {
+  form.KonvertBtn->setIcon(QIcon(ConvertPicture(24)));
+  form.KonvertBtn->setIconSize(QSize(24, 24));
+  form.CancelBtn->setIcon(form.style()->standardIcon(QStyle::SP_DialogCancelButton));
+  form.CancelBtn->setEnabled(false);
+  form.ResetBtn->setIcon(form.style()->standardIcon(QStyle::SP_BrowserReload));
+  QFont statusFont = font;
+  statusFont.setPixelSize(16);
+  form.Label1->setFont(statusFont);
+  QPalette red = form.Label1->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  form.Label1->setPalette(red);
+  for (QLineEdit* result : {form.Edit1, form.Edit2}) {
+    result->setReadOnly(true);
+    QPalette orange = result->palette();
+    orange.setColor(QPalette::Base, kResultFieldColour);
+    result->setPalette(orange);
+  }
+  form.Label7->setWordWrap(true);
+  form.Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+// The Tab key goes through the table's controls, and each named label is its
+// field's buddy.
+void ChainTabOrder(const TMainForm& form) {
+  QWidget* previous = nullptr;
+  for (const ControlUse& use : kTabOrder) {
+    auto* control = form.findChild<QWidget*>(QLatin1String(use.name));
+    if (control == nullptr) continue;
+    if (previous != nullptr) QWidget::setTabOrder(previous, control);
+    previous = control;
+    if (use.label != nullptr) {
+      if (auto* label = form.findChild<QLabel*>(QLatin1String(use.label))) {
+        label->setBuddy(control);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void TMainForm::CreateControls() {
+  const QFont font = DefinitionFont(11);
+  QWidget* client = CreateClientArea(*this, font);
   for (const ControlDefinition& definition : kControls) {
     QWidget* parent = definition.parent == Parent::kPanel1 ? Panel1 : client;
     std::visit(
@@ -252,40 +282,11 @@ void TMainForm::CreateControls() {
 
   // The fields start at the run's defaults.
   SetFields(SettingFields{});
+  DecorateControls(*this, font);
 
-  // What single controls have beyond their kind.
-  KonvertBtn->setIcon(QIcon(ConvertPicture(24)));
-  KonvertBtn->setIconSize(QSize(24, 24));
-  CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-  CancelBtn->setEnabled(false);
-  ResetBtn->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-  QFont statusFont = font;
-  statusFont.setPixelSize(16);
-  Label1->setFont(statusFont);
-  QPalette red = Label1->palette();
-  red.setColor(QPalette::WindowText, Qt::red);
-  Label1->setPalette(red);
-  for (QLineEdit* result : {Edit1, Edit2}) {
-    result->setReadOnly(true);
-    QPalette orange = result->palette();
-    orange.setColor(QPalette::Base, kResultFieldColour);
-    result->setPalette(orange);
-  }
-  Label7->setWordWrap(true);
-  Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-  // The Tab key goes through the table's controls; the result fields can
-  // still be clicked into to copy their numbers.
-  QWidget* previous = nullptr;
-  for (const ControlUse& use : kTabOrder) {
-    auto* control = findChild<QWidget*>(QLatin1String(use.name));
-    if (control == nullptr) continue;
-    if (previous != nullptr) setTabOrder(previous, control);
-    previous = control;
-    if (use.label != nullptr) {
-      if (auto* label = findChild<QLabel*>(QLatin1String(use.label))) label->setBuddy(control);
-    }
-  }
+  // The result fields stay out of the Tab order but can still be clicked
+  // into to copy their numbers.
+  ChainTabOrder(*this);
   for (QLineEdit* result : {Edit1, Edit2}) result->setFocusPolicy(Qt::ClickFocus);
   KonvertBtn->setFocus();
   // A .dxf file dropped onto the window is converted.
@@ -307,61 +308,6 @@ void TMainForm::CreateControls() {
   connect(KonvertBtn, &QPushButton::clicked, this, &TMainForm::KonvertBtnClick);
   connect(CancelBtn, &QPushButton::clicked, this, &TMainForm::CancelBtnClick);
   connect(ResetBtn, &QPushButton::clicked, this, &TMainForm::ResetBtnClick);
-}
-
-void TMainForm::CreateMenus() {
-  menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-  Datei1 = menuBar()->addMenu(QStringLiteral("Datei"));
-  Datei1->setObjectName(QStringLiteral("Datei1"));
-  Konvertieren1 = Datei1->addAction(QStringLiteral("DXF Datei konvertieren..."));
-  Konvertieren1->setObjectName(QStringLiteral("Konvertieren1"));
-  Konvertieren1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  connect(Konvertieren1, &QAction::triggered, this, &TMainForm::KonvertBtnClick);
-  // The entries are made when the menu opens, never while the interface
-  // translation walks the window: file names are no texts of the table.
-  Zuletzt1 = Datei1->addMenu(QStringLiteral("Zuletzt konvertiert"));
-  Zuletzt1->setObjectName(QStringLiteral("Zuletzt1"));
-  connect(Zuletzt1, &QMenu::aboutToShow, this, &TMainForm::RebuildRecentMenu);
-  Datei1->addSeparator();
-  Beenden1 = Datei1->addAction(QStringLiteral("Beenden"));
-  Beenden1->setObjectName(QStringLiteral("Beenden1"));
-  Beenden1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  connect(Beenden1, &QAction::triggered, this, &QWidget::close);
-
-  Sprache1 = menuBar()->addMenu(QStringLiteral("Sprache"));
-  Sprache1->setObjectName(QStringLiteral("Sprache1"));
-  languageGroup = new QActionGroup(this);
-  languageGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-  for (int code = 0; code < kLanguageCount; ++code) {
-    const LanguageItem& item = kLanguageItems[static_cast<size_t>(code)];
-    QAction* action = Sprache1->addAction(Text16(item.caption));
-    action->setObjectName(QLatin1String(item.name));
-    action->setCheckable(true);
-    languageGroup->addAction(action);
-    connect(action, &QAction::triggered, this, [this, code] { LanguageItemClick(code); });
-    languageItems[static_cast<size_t>(code)] = action;
-  }
-  Sprache1->addSeparator();
-  bersetzen1 = Sprache1->addAction(QStringLiteral("Übersetzen..."));
-  bersetzen1->setObjectName(QStringLiteral("bersetzen1"));
-  connect(bersetzen1, &QAction::triggered, this, &TMainForm::bersetzen1Click);
-
-  Ansicht1 = menuBar()->addMenu(QStringLiteral("Ansicht"));
-  Ansicht1->setObjectName(QStringLiteral("Ansicht1"));
-  Vorschau1 = Ansicht1->addAction(QStringLiteral("Vorschau..."));
-  Vorschau1->setObjectName(QStringLiteral("Vorschau1"));
-  Vorschau1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  connect(Vorschau1, &QAction::triggered, this, &TMainForm::Vorschau1Click);
-
-  Hilfe1 = menuBar()->addMenu(QStringLiteral("Hilfe"));
-  Hilfe1->setObjectName(QStringLiteral("Hilfe1"));
-  Anleitung1 = Hilfe1->addAction(QStringLiteral("Anleitung..."));
-  Anleitung1->setObjectName(QStringLiteral("Anleitung1"));
-  Anleitung1->setShortcut(QKeySequence(Qt::Key_F1));
-  connect(Anleitung1, &QAction::triggered, this, &TMainForm::OpenGuide);
-  ber1 = Hilfe1->addAction(QStringLiteral("Über..."));
-  ber1->setObjectName(QStringLiteral("ber1"));
-  connect(ber1, &QAction::triggered, this, &TMainForm::ber1Click);
 }
 
 void TMainForm::FinishTexts() {
