@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,8 +55,11 @@ void PrintResult(const tessarin::FileResult& result, bool several, std::FILE* ou
   std::fflush(out);
 }
 
-int Run(const std::vector<std::string>& arguments) {
-  tessarin::CommandLine command;
+// Reads the arguments into `command` and the files to convert into `jobs`.
+// Nothing where the run goes ahead; otherwise the exit status, after the
+// usage, the help or the version was printed.
+std::optional<int> ReadArguments(const std::vector<std::string>& arguments,
+                                 tessarin::CommandLine& command, std::vector<tessarin::Job>& jobs) {
   if (const std::string error = tessarin::ParseCommandLine(arguments, command); !error.empty()) {
     std::fprintf(stderr, "tessarin-cli: %s\n\n%s", error.c_str(), tessarin::Usage().c_str());
     return tessarin::kExitUsage;
@@ -69,7 +73,6 @@ int Run(const std::vector<std::string>& arguments) {
     return 0;
   }
   if (tessarin::ReportBadSettings(command.texts, stderr)) return tessarin::kExitUsage;
-  std::vector<tessarin::Job> jobs;
   if (!command.manyInputs && command.positional.size() < 2) {
     std::fputs(tessarin::Usage().c_str(), stderr);
     return tessarin::kExitUsage;
@@ -86,8 +89,13 @@ int Run(const std::vector<std::string>& arguments) {
     std::fputs("tessarin-cli: --preview takes one IN and OUT, and must not be either\n", stderr);
     return tessarin::kExitUsage;
   }
-  tessarin::RunRecord record;
+  return std::nullopt;
+}
 
+// How the files are run: the settings, the engine's options (with `record`
+// told of the arcs where a preview is wanted) and the workers.
+tessarin::RunnerSettings RunnerFor(const tessarin::CommandLine& command, size_t files,
+                                   tessarin::RunRecord& record) {
   tessarin::RunnerSettings runner;
   runner.settings = command.Settings();
   runner.engine = command.engine;
@@ -98,13 +106,17 @@ int Run(const std::vector<std::string>& arguments) {
                        ? command.jobs
                        : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   // Files side by side take a core each; a single run may use a second one.
-  if (runner.workers > 1 && jobs.size() > 1) runner.engine.parallel = false;
+  if (runner.workers > 1 && files > 1) runner.engine.parallel = false;
   runner.quiet = command.quiet;
-  runner.label = jobs.size() > 1;
+  runner.label = files > 1;
   runner.terminal = isatty(fileno(stderr)) != 0;
+  return runner;
+}
 
-  static tessarin::CancelToken interrupt;  // Ctrl-C may come until the process ends
-  tessarin::CancelOnInterrupt(interrupt);
+// Converts the files, printing each one's result as it ends (as JSON with
+// --json) and a summary line for several; the exit status.
+int ConvertAll(const tessarin::CommandLine& command, const std::vector<tessarin::Job>& jobs,
+               const tessarin::RunnerSettings& runner, tessarin::CancelToken& interrupt) {
   const bool several = jobs.size() > 1;
   // Where the drawing goes to standard output, the results go to stderr.
   std::FILE* out = stdout;
@@ -128,21 +140,40 @@ int Run(const std::vector<std::string>& arguments) {
     std::fprintf(out, "%d of %zu files converted, %.2f s\n", converted, jobs.size(),
                  seconds.count());
   }
-  // The picture in the language of the messages; standard input cannot be
-  // read again for the drawing, so its arcs stand alone there.
+  return status;
+}
+
+// The picture of the run in the language of the messages; standard input
+// cannot be read again for the drawing, so its arcs stand alone there. False
+// (after the message) where it cannot be written.
+bool WritePicture(const tessarin::CommandLine& command, const std::string& input,
+                  const tessarin::RunRecord& record, const tessarin::FitSettings& limits) {
   std::string error;
   const int language = tessarin::LanguageFromEnvironment();
   const auto message = [language](int number) {
     return tessarin::Utf8ToUtf16(tessarin::CliMessageText(number, language));
   };
-  const std::string drawing =
-      tessarin::IsStandardStream(jobs[0].input) ? std::string() : jobs[0].input;
+  const std::string drawing = tessarin::IsStandardStream(input) ? std::string() : input;
+  if (tessarin::WritePreviewPicture(command.preview, drawing, record, limits, message, error)) {
+    return true;
+  }
+  std::fprintf(stderr, "tessarin-cli: %s %s: %s\n",
+               tessarin::CliMessageText(tessarin::kMsgPreviewNotWritten, language).c_str(),
+               command.preview.c_str(), error.c_str());
+  return false;
+}
+
+int Run(const std::vector<std::string>& arguments) {
+  tessarin::CommandLine command;
+  std::vector<tessarin::Job> jobs;
+  if (const std::optional<int> status = ReadArguments(arguments, command, jobs)) return *status;
+  tessarin::RunRecord record;
+  const tessarin::RunnerSettings runner = RunnerFor(command, jobs.size(), record);
+  static tessarin::CancelToken interrupt;  // Ctrl-C may come until the process ends
+  tessarin::CancelOnInterrupt(interrupt);
+  const int status = ConvertAll(command, jobs, runner, interrupt);
   if (status == 0 && !command.preview.empty() &&
-      !tessarin::WritePreviewPicture(command.preview, drawing, record, runner.settings, message,
-                                     error)) {
-    std::fprintf(stderr, "tessarin-cli: %s %s: %s\n",
-                 tessarin::CliMessageText(tessarin::kMsgPreviewNotWritten, language).c_str(),
-                 command.preview.c_str(), error.c_str());
+      !WritePicture(command, jobs[0].input, record, runner.settings)) {
     return tessarin::ExitStatus(tessarin::RunOutcome::kOutputNotCreated);
   }
   return status;
