@@ -76,23 +76,30 @@ void TPreviewForm::ShowStatus(const QString& hover) {
   }
 }
 
+QRect PreviewFrame(const QRect& main, const QMargins& decoration, QSize client, const QRect& room) {
+  const QSize outer = client.grownBy(decoration).boundedTo(room.size());
+  QRect frame(QPoint(main.right() + 1 + kGap, main.top()), outer);
+  if (frame.right() > room.right()) {
+    frame.moveRight(main.left() - 1 - kGap);
+    if (frame.left() < room.left()) frame.moveRight(room.right());
+  }
+  frame.moveTop(std::clamp(frame.top(), room.top(), room.bottom() + 1 - frame.height()));
+  return frame;
+}
+
 void TPreviewForm::ShowBeside(const QWidget& mainWindow) {
   if (!placed_) {
     placed_ = true;
-    const QRect main = mainWindow.frameGeometry();
-    QRect frame(QPoint(main.right() + 1 + kGap, main.top()), size());
     if (const QScreen* screen = mainWindow.screen()) {
-      const QRect room = screen->availableGeometry();
-      // Where there is no room to the right, it goes to the left, else it
-      // overlaps as little as the screen allows.
-      if (frame.right() > room.right()) {
-        frame.moveRight(main.left() - 1 - kGap);
-        if (frame.left() < room.left()) frame.moveRight(room.right());
-      }
-      frame.moveTop(std::clamp(frame.top(), room.top(),
-                               std::max(room.top(), room.bottom() - frame.height())));
+      // The preview is not framed yet: the main window's frame tells what
+      // the window manager adds.
+      const QRect main = mainWindow.frameGeometry(), inner = mainWindow.geometry();
+      const QMargins decoration(inner.left() - main.left(), inner.top() - main.top(),
+                                main.right() - inner.right(), main.bottom() - inner.bottom());
+      const QRect frame = PreviewFrame(main, decoration, size(), screen->availableGeometry());
+      resize(frame.size().shrunkBy(decoration));
+      move(frame.topLeft());
     }
-    move(frame.topLeft());
   }
   show();
   raise();

@@ -4,6 +4,8 @@
 // colours.
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QWidget>
 #include <memory>
 
@@ -15,6 +17,13 @@ class QLabel;
 namespace tessarin {
 
 class PreviewCanvas;
+
+// The frame rectangle the preview opens in: to the right of the main
+// window's frame `main`, else to its left, else against the right edge of
+// `room` (the screen's available area), overlapping the main window as
+// little as that allows; shrunk to fit `room`. `decoration` is what the
+// window manager adds around the client area, `client` the size wanted.
+QRect PreviewFrame(const QRect& main, const QMargins& decoration, QSize client, const QRect& room);
 struct PreviewScene;
 
 class TPreviewForm : public QWidget {

@@ -137,6 +137,32 @@ TEST_F(PreviewWindowTest, OpensAfterARunWhenAskedAndFromTheMenu) {
   }
 }
 
+// Where the preview opens: the whole frame on the screen, title bar
+// included, beside the main window where there is room.
+TEST(PreviewFrame, BesideTheMainWindowAndWhollyOnTheScreen) {
+  const QMargins decoration(1, 20, 1, 1);  // client 900 x 680 -> frame 902 x 701
+  struct Row {
+    const char* name;
+    QRect main, room, expected;
+  };
+  const Row rows[] = {
+      {"room to the right", QRect(100, 100, 600, 400), QRect(0, 0, 1920, 1080),
+       QRect(708, 100, 902, 701)},
+      {"room to the left only", QRect(1000, 100, 600, 400), QRect(0, 0, 1920, 1080),
+       QRect(90, 100, 902, 701)},
+      {"no room beside: against the right edge, raised to show its bottom",
+       QRect(323, 289, 637, 381), QRect(0, 0, 1280, 900), QRect(378, 199, 902, 701)},
+      {"a screen smaller than the preview: shrunk to it", QRect(100, 100, 600, 400),
+       QRect(0, 30, 800, 570), QRect(0, 30, 800, 570)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QRect frame = PreviewFrame(row.main, decoration, QSize(900, 680), row.room);
+    EXPECT_EQ(frame, row.expected);
+    EXPECT_TRUE(row.room.contains(frame));
+  }
+}
+
 TEST_F(PreviewWindowTest, ZoomPanFitAndHover) {
   TMainForm& form = ShowAndConvert(kBracket, true);
   PreviewCanvas& canvas = Canvas(form);
