@@ -28,12 +28,12 @@ work=$(mktemp -d /tmp/tessarin-windows-test.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 # A Wine prefix of its own, kept in the build folder: making one takes a while.
 export WINEPREFIX=${WINEPREFIX:-$(dirname "$exe")/wine-prefix} WINEDEBUG=-all
-wine_start=$SECONDS
-wine "$exe" --version >"$work/version.txt" 2>"$work/wine.log"
-echo "wine ready in $((SECONDS - wine_start)) s"
 # No run under Wine may hang the test: each gets five minutes at most.
 wine_program=$(command -v wine)
 wine() { timeout -k 10 300 "$wine_program" "$@"; }
+wine_start=$SECONDS
+wine "$exe" --version >"$work/version.txt" 2>"$work/wine.log"
+echo "wine ready in $((SECONDS - wine_start)) s"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }  # a Linux path as Wine's drive Z: shows it
 
 echo "== the program"
