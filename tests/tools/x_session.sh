@@ -44,10 +44,17 @@ x_session_start() {
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
   # In a sanitizer build: the D-Bus library keeps a buffer on X11.
   export LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  x_session_pids+=($!)
-  wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { echo "openbox did not start"; return 1; }
+  # The server takes connections before the window manager is started, and
+  # a window manager that could not connect is started once more.
+  wait_for xprop -root || { echo "Xvfb takes no connections"; return 1; }
+  local attempt
+  for attempt in 1 2; do
+    openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+    x_session_pids+=($!)
+    wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' && return 0
+  done
+  echo "openbox did not start"
+  return 1
 }
 
 # The visible window of process PID, once the window manager has framed it.
